@@ -1,0 +1,27 @@
+// Entry point: picks the command named by the first argument, else plays the game.
+#include <cstring>
+
+#include "app/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+// One line per command; the command's own file parses the rest of the line.
+constexpr Command kCommands[] = {
+    {"play", bd::app::RunGame},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        for (const Command& c : kCommands) {
+            if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+        }
+    }
+    return bd::app::RunGame(argc, argv);
+}

@@ -1,0 +1,64 @@
+#include "platform/resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace bd::Resources {
+namespace {
+
+std::vector<std::filesystem::path> DefaultRoots() {
+    std::vector<std::filesystem::path> roots;
+    if (const char* env = std::getenv("BEATDUEL_ASSETS")) {
+        std::string all = env;
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t end = all.find(':', start);
+            if (end == std::string::npos) end = all.size();
+            if (end > start) roots.emplace_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    roots.emplace_back(BEATDUEL_GENERATED_DIR);
+    roots.emplace_back(BEATDUEL_ASSET_DIR);
+    return roots;
+}
+
+std::vector<std::filesystem::path>& MutableRoots() {
+    static std::vector<std::filesystem::path> roots = DefaultRoots();
+    return roots;
+}
+
+}  // namespace
+
+const std::vector<std::filesystem::path>& Roots() { return MutableRoots(); }
+
+void SetRoots(std::vector<std::filesystem::path> roots) { MutableRoots() = std::move(roots); }
+
+std::optional<std::filesystem::path> Find(std::string_view path) {
+    static const char* suffixes[] = {"", ".json", ".txt"};
+    for (const auto& root : Roots()) {
+        for (const char* suffix : suffixes) {
+            std::filesystem::path candidate = root / (std::string(path) + suffix);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+std::optional<std::string> LoadText(std::string_view path) {
+    auto file = Find(path);
+    if (!file) return std::nullopt;
+    return ReadFile(*file);
+}
+
+}  // namespace bd::Resources
