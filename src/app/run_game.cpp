@@ -1,0 +1,61 @@
+// `beatduel [options]`: plays the game in a window, or headless with --headless.
+#include <CLI/CLI.hpp>
+
+#include "app/commands.h"
+#include "app/demo_scene.h"
+#include "app/run_options.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace bd::app {
+
+namespace {
+
+int RunDemo(Face& face) {
+    DemoReport report;
+    RegisterDemoScene(report);
+    if (face.headless) {
+        // Without a script of its own the demo clicks its button and ends after four seconds.
+        auto parsed = ParseScript("1.0 click DemoButton\n4.0 quit\n");
+        face.headless->SetScript(std::move(parsed.lines));
+    }
+    SceneManager::LoadScene("Demo");
+    Engine::Get().Run();
+    Log::Info(report.Summary());
+    return 0;
+}
+
+}  // namespace
+
+int RunGame(int argc, char** argv) {
+    CLI::App cli{"Beat Duel: a rhythm game. Without a command it plays; see the commands below."};
+    RunOptions options;
+    AddRunOptions(cli, options);
+    cli.add_flag("--demo", options.demo, "Run the engine demo scene");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    Face face = MakeFace(options);
+    if (!face.error.empty()) {
+        Log::Error(face.error);
+        return 2;
+    }
+    Engine::Get().SetBackend(face.backend.get());
+    int status = 0;
+    if (options.demo || !SceneManager::Has("Prototype")) {
+        if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");
+        status = RunDemo(face);
+    } else {
+        SceneManager::LoadScene("Prototype");
+        Engine::Get().Run();
+    }
+    Engine::Get().Reset();
+    Engine::Get().SetBackend(nullptr);
+    return status;
+}
+
+}  // namespace bd::app

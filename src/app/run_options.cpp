@@ -1,0 +1,62 @@
+#include "app/run_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/sdl/window_backend.h"
+
+namespace bd::app {
+
+void AddRunOptions(CLI::App& cli, RunOptions& o) {
+    cli.add_flag("--headless", o.headless, "Run without a window: fixed frame step, silent audio");
+    cli.add_option("--fps", o.fps, "Frames per second of the headless step")->check(CLI::Range(1, 1000));
+    cli.add_option("--script", o.script, "Scripted input: lines '<seconds> <action> <args>'");
+    cli.add_option("--seed", o.seed, "Seed of the random numbers");
+    cli.add_option("--jitter-ms", o.jitterMs, "Headless frame times drawn from MIN:MAX milliseconds");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
+    cli.add_option("--ads", o.ads, "Simulated ads: fill, nofill, fail or skip")
+        ->check(CLI::IsMember({"fill", "nofill", "fail", "skip"}));
+}
+
+Face MakeFace(const RunOptions& o) {
+    Face face;
+    Random::Seed(o.seed);
+    if (!o.headless) {
+        std::string whyNot;
+        face.backend = CreateWindowBackend({}, whyNot);
+        if (face.backend) return face;
+        Log::Warn("no window: " + whyNot + "; running headless");
+    }
+    auto headless = std::make_unique<HeadlessBackend>(o.fps);
+    if (!o.jitterMs.empty()) {
+        double a = 0, b = 0;
+        char colon = 0;
+        std::istringstream in(o.jitterMs);
+        if (!(in >> a >> colon >> b) || colon != ':' || a <= 0 || b <= 0) {
+            face.error = "--jitter-ms wants MIN:MAX in milliseconds, got '" + o.jitterMs + "'";
+            return face;
+        }
+        headless->SetJitter(a, b, o.seed);
+    }
+    if (!o.script.empty()) {
+        auto text = Resources::ReadFile(o.script);
+        if (!text) {
+            face.error = "cannot read script " + o.script;
+            return face;
+        }
+        auto parsed = ParseScript(*text);
+        if (!parsed.error.empty()) {
+            face.error = o.script + ": " + parsed.error;
+            return face;
+        }
+        headless->SetScript(std::move(parsed.lines));
+    }
+    face.headless = headless.get();
+    face.backend = std::move(headless);
+    return face;
+}
+
+}  // namespace bd::app

@@ -1,0 +1,42 @@
+#pragma once
+// Options shared by every command that runs scenes (the game, the demo, a battle).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace bd {
+class Backend;
+class HeadlessBackend;
+}
+
+namespace bd::app {
+
+struct RunOptions {
+    bool headless = false;
+    int fps = 60;
+    std::string script;
+    std::uint64_t seed = 1;
+    std::string jitterMs;  // "MIN:MAX"
+    std::string dataDir;
+    std::string ads = "fill";
+    bool demo = false;
+    bool gallery = false;
+};
+
+void AddRunOptions(CLI::App& cli, RunOptions& options);
+
+// The face to run on: a window unless --headless or no window can be opened (the log says why).
+// `headless` points at the headless face when that is what was made.
+struct Face {
+    std::unique_ptr<Backend> backend;
+    HeadlessBackend* headless = nullptr;
+    std::string error;  // set when the options cannot be used (a bad script, say)
+};
+Face MakeFace(const RunOptions& options);
+
+}  // namespace bd::app

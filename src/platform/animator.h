@@ -1,0 +1,73 @@
+#pragma once
+// Animation state machines: states with a length and a loop flag, transitions on named bool
+// parameters, Play(state), and events at a time in a state that call a bound operation of a
+// behaviour on the same object. A state may show pictures: the object's sprite renderer takes
+// the state's frame for the current time.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace bd {
+
+struct AnimEvent {
+    double time = 0;          // seconds into the state
+    std::string operation;    // bound operation of a behaviour on the animator's object
+};
+
+struct AnimState {
+    std::string name;
+    double length = 1;        // seconds
+    bool loop = false;
+    std::vector<std::string> frames;  // pictures shown evenly over the length (may be empty)
+    std::vector<AnimEvent> events;
+};
+
+struct AnimCondition {
+    std::string parameter;
+    bool value = true;
+};
+
+struct AnimTransition {
+    std::string from;         // "" = from any state (other than `to`)
+    std::string to;
+    std::vector<AnimCondition> conditions;  // all must hold; none = on exit time
+    bool hasExitTime = false; // waits for the state to finish a pass
+};
+
+struct AnimatorController {
+    std::string name;
+    std::vector<std::string> parameters;
+    std::vector<AnimState> states;
+    std::vector<AnimTransition> transitions;
+    std::string defaultState;
+
+    const AnimState* FindState(std::string_view state) const;
+};
+
+class Animator : public Component {
+public:
+    std::shared_ptr<const AnimatorController> controller;
+    float speed = 1;
+
+    void SetBool(std::string_view parameter, bool value);
+    bool GetBool(std::string_view parameter) const;
+    void Play(std::string_view state);
+    const std::string& CurrentState() const { return state_; }
+    double StateTime() const { return stateTime_; }
+
+    // Called by the frame loop: advances by scaled time, takes transitions, fires events.
+    void Tick(double dt);
+
+private:
+    void Enter(const std::string& state);
+    void ShowFrame();
+    std::vector<std::pair<std::string, bool>> params_;
+    std::string state_;
+    double stateTime_ = 0;
+    bool entered_ = false;
+};
+
+}  // namespace bd

@@ -1,0 +1,72 @@
+#pragma once
+// Audio model: clips, sources and one global pause. The device behind it (silent headless, or
+// SDL_mixer in a window) keeps each playing source's position.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/object.h"
+
+namespace bd {
+
+struct AudioClip {
+    std::string name;
+    double length = 0;       // seconds
+    int frequency = 44100;
+    int channels = 1;
+    std::int64_t frames = 0;
+    std::shared_ptr<void> deviceData;  // decoded samples, owned by the device
+};
+
+class AudioSource : public Component {
+public:
+    ~AudioSource() override;
+
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+
+    void Play();   // from the start
+    void Stop();
+    bool IsPlaying() const { return playing_; }
+    double Time() const { return position_; }  // seconds into the clip
+
+    void SetVolume(float v);
+
+    // Device side.
+    int voice = -1;
+    void DeviceSetPosition(double seconds) { position_ = seconds; }
+    void DeviceStopped() { playing_ = false; }
+
+private:
+    bool playing_ = false;
+    double position_ = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Loads a clip from a file; on failure the clip has length 0 and the log says why.
+    virtual std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string name) = 0;
+    virtual void Play(AudioSource& source) = 0;
+    virtual void Stop(AudioSource& source) = 0;
+    virtual void SetVolume(AudioSource& source) = 0;
+    virtual void SetGlobalPause(bool paused) = 0;
+    // Once a frame: bring the playing sources' positions up to date.
+    virtual void Tick(double realDelta) = 0;
+    virtual void Forget(AudioSource& source) = 0;  // the source is going away
+};
+
+namespace Audio {
+// Loads "audio/<name>.wav" (or .ogg) from the resources; cached by name.
+std::shared_ptr<AudioClip> LoadClip(std::string_view name);
+void ClearClipCache();
+// The global pause of all audio: every source holds its place until resumed.
+void SetPause(bool paused);
+bool Paused();
+}  // namespace Audio
+
+}  // namespace bd

@@ -1,0 +1,209 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace bd {
+
+void JoinSceneWorker();
+
+void Backend::OpenURL(std::string_view url) { Log::Info("open url " + std::string(url)); }
+
+Engine::Engine() = default;
+
+Engine& Engine::Get() {
+    static Engine* engine = new Engine;  // never destroyed, like the world it drives
+    return *engine;
+}
+
+void Engine::SetBackend(Backend* backend) {
+    backend_ = backend;
+    Audio::ClearClipCache();
+}
+
+Backend& Engine::GetBackend() {
+    if (backend_) return *backend_;
+    if (!fallback_) fallback_ = std::make_unique<HeadlessBackend>();
+    return *fallback_;
+}
+
+void Engine::FlushCreated() {
+    World& w = World::Get();
+    // Index loop: an Awake may create more objects.
+    for (size_t i = 0; i < w.created.size(); ++i) {
+        Behaviour* b = w.created[i].Get();
+        if (b && b->Owner()->ActiveInHierarchy()) w.Enable(*b);
+    }
+    w.created.clear();
+}
+
+void Engine::Frame() {
+    World& w = World::Get();
+    Backend& be = GetBackend();
+
+    // 1. Clock: this frame's real and scaled delta; audio positions follow the real clock.
+    Time::Advance(be.FrameDelta());
+    be.Audio().Tick(Time::unscaledDeltaTime);
+
+    // 2. A scene switch asked for last frame (or an asynchronous load now allowed to activate).
+    w.SwitchSceneIfPending();
+
+    // 3. Input to widgets: handlers run now and judge the overlaps of the frame the player saw.
+    events_.clear();
+    be.PollEvents(events_);
+    events_.insert(events_.end(), std::make_move_iterator(injected_.begin()), std::make_move_iterator(injected_.end()));
+    injected_.clear();
+    for (const auto& e : events_) DispatchInput(e);
+
+    // 4. Start of behaviours new since the last frame.
+    w.StartNew();
+
+    // 5. Update of every active behaviour.
+    w.UpdateAll();
+
+    // 6. Routines whose waits are over.
+    w.ResumeRoutines();
+
+    // 7. End-of-frame destruction (and timed destruction now due).
+    w.DestroyPending();
+
+    // 8. Trigger pass: overlaps from the positions this frame leaves.
+    w.TriggerPass();
+
+    // 9. Animators and their events; trails record where their objects went.
+    w.TickAnimatorsAndTrails();
+
+    // 10. Draw (the window face only).
+    be.Draw();
+    if (afterFrame) afterFrame();
+}
+
+std::uint64_t Engine::Run(std::uint64_t maxFrames) {
+    quit_ = false;
+    std::uint64_t frames = 0;
+    while (!quit_ && (maxFrames == 0 || frames < maxFrames)) {
+        Frame();
+        ++frames;
+    }
+    return frames;
+}
+
+void Engine::Reset() {
+    JoinSceneWorker();
+    World::Get().Clear();
+    Templates::Clear();
+    pointerButtons_.clear();
+    actionButtons_.clear();
+    injected_.clear();
+    quit_ = false;
+    afterFrame = nullptr;
+    Time::Reset();
+    World::Get().audioPaused = false;
+    GetBackend().Audio().SetGlobalPause(false);
+}
+
+const std::vector<std::unique_ptr<GameObject>>& Engine::Roots() const { return World::Get().roots; }
+
+namespace {
+
+GameObject* FindIn(GameObject& g, std::string_view name) {
+    if (!g.ActiveInHierarchy()) return nullptr;
+    if (g.name == name) return &g;
+    for (const auto& c : g.Children())
+        if (GameObject* f = FindIn(*c, name)) return f;
+    return nullptr;
+}
+
+void ButtonsUnder(GameObject& g, Vec2 p, Button*& top) {
+    if (!g.ActiveInHierarchy()) return;
+    if (auto* b = g.GetComponent<Button>(); b && b->interactable && WidgetRect(g).Contains(p)) top = b;
+    for (const auto& c : g.Children()) ButtonsUnder(*c, p, top);
+}
+
+Button* ButtonForAction(GameObject& g, std::string_view action) {
+    if (!g.ActiveInHierarchy()) return nullptr;
+    if (auto* b = g.GetComponent<Button>(); b && b->interactable &&
+        std::find(b->actions.begin(), b->actions.end(), action) != b->actions.end())
+        return b;
+    for (const auto& c : g.Children())
+        if (Button* f = ButtonForAction(*c, action)) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (const auto& r : World::Get().roots)
+        if (GameObject* f = FindIn(*r, name)) return f;
+    return nullptr;
+}
+
+Button* Engine::ButtonAt(Vec2 p) const {
+    // Widgets later in tree order are drawn over earlier ones: the last hit is the topmost.
+    Button* top = nullptr;
+    for (const auto& r : World::Get().roots)
+        if (r->GetComponentInChildren<Canvas>()) ButtonsUnder(*r, p, top);
+    return top;
+}
+
+void Engine::OpenURL(std::string_view url) {
+    Log::Info("opening " + std::string(url));
+    GetBackend().OpenURL(url);
+}
+
+void Engine::DispatchInput(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::PointerDown:
+            if (Button* b = ButtonAt(e.position)) {
+                pointerButtons_.emplace_back(e.pointer, b);
+                b->Press();
+            }
+            break;
+        case InputEvent::Kind::PointerUp:
+            for (auto it = pointerButtons_.begin(); it != pointerButtons_.end(); ++it) {
+                if (it->first != e.pointer) continue;
+                Ref<Button> b = it->second;
+                pointerButtons_.erase(it);
+                if (b) b->Release(ButtonAt(e.position) == b.Get());
+                break;
+            }
+            break;
+        case InputEvent::Kind::ActionDown: {
+            for (const auto& [a, held] : actionButtons_)
+                if (a == e.name && held) return;  // already held: a repeat never presses again
+            Button* b = nullptr;
+            for (const auto& r : World::Get().roots)
+                if ((b = ButtonForAction(*r, e.name))) break;
+            if (!b) { Log::Debug("no button for action " + e.name); break; }
+            actionButtons_.emplace_back(e.name, b);
+            b->Press();
+            break;
+        }
+        case InputEvent::Kind::ActionUp:
+            for (auto it = actionButtons_.begin(); it != actionButtons_.end(); ++it) {
+                if (it->first != e.name) continue;
+                Ref<Button> b = it->second;
+                actionButtons_.erase(it);
+                if (b) b->Release(true);
+                break;
+            }
+            break;
+        case InputEvent::Kind::ClickNamed: {
+            GameObject* g = Find(e.name);
+            Button* b = g ? g->GetComponent<Button>() : nullptr;
+            if (!b) { Log::Warn("click: no active button called " + e.name); break; }
+            b->Click();
+            break;
+        }
+        case InputEvent::Kind::Quit:
+            quit_ = true;
+            break;
+    }
+}
+
+}  // namespace bd

@@ -1,0 +1,77 @@
+#pragma once
+// The frame loop and the face it runs on. One Engine per process; tests reset it between cases.
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+
+namespace bd {
+
+// What differs between the window and the headless face.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Real seconds since the previous frame (a window waits for vsync here).
+    virtual double FrameDelta() = 0;
+    virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+    virtual void Draw() {}
+    virtual AudioDevice& Audio() = 0;
+    virtual void OpenURL(std::string_view url);
+    virtual bool IsHeadless() const { return true; }
+};
+
+class Engine {
+public:
+    static Engine& Get();
+
+    // Uses this face from now on (not owned). Without one, a silent fixed-step face is used.
+    void SetBackend(Backend* backend);
+    Backend& GetBackend();
+    AudioDevice& Audio() { return GetBackend().Audio(); }
+
+    // One frame: the ordered steps of the loop.
+    void Frame();
+    // Frames until Quit() or until `maxFrames` ran (0: no limit). Returns the frames run.
+    std::uint64_t Run(std::uint64_t maxFrames = 0);
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    // Destroys every object and routine and resets the clock, scenes and audio pause (tests).
+    void Reset();
+
+    // Queues an input event for the next frame's input step (tests and scripts).
+    void PushEvent(InputEvent e) { injected_.push_back(std::move(e)); }
+
+    // The top of the scene tree.
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const;
+    // The first active object called `name`, searched depth-first from the roots.
+    GameObject* Find(std::string_view name) const;
+    // The topmost interactable button under a point in reference pixels.
+    Button* ButtonAt(Vec2 referencePoint) const;
+
+    // Opens a web address in the system browser (logged).
+    void OpenURL(std::string_view url);
+
+    // Runs Awake/OnEnable for behaviours added since the last call (end of a creation).
+    void FlushCreated();
+
+    // Called after each frame's update steps; the window face draws, tests observe.
+    std::function<void()> afterFrame;
+
+private:
+    Engine();
+    void DispatchInput(const InputEvent& e);
+    std::vector<InputEvent> events_, injected_;
+    bool quit_ = false;
+    Backend* backend_ = nullptr;
+    std::unique_ptr<Backend> fallback_;
+    std::vector<std::pair<int, Ref<Button>>> pointerButtons_;          // finger -> held button
+    std::vector<std::pair<std::string, Ref<Button>>> actionButtons_;  // action -> held button
+};
+
+}  // namespace bd

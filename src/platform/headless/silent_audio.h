@@ -1,0 +1,22 @@
+#pragma once
+// Audio with no sound card: nothing is heard, but every playing source's position advances with
+// the frame clock exactly as it would on a speaker, and clip lengths come from the files.
+#include "platform/audio.h"
+
+namespace bd {
+
+class SilentAudio final : public AudioDevice {
+public:
+    std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string name) override;
+    void Play(AudioSource&) override {}
+    void Stop(AudioSource&) override {}
+    void SetVolume(AudioSource&) override {}
+    void SetGlobalPause(bool paused) override { paused_ = paused; }
+    void Tick(double realDelta) override;
+    void Forget(AudioSource&) override {}
+
+private:
+    bool paused_ = false;
+};
+
+}  // namespace bd

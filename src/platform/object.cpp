@@ -1,0 +1,213 @@
+#include "platform/object.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/world.h"
+
+namespace bd {
+
+// ---- Behaviour ----
+
+Behaviour::~Behaviour() { World::Get().StopRoutinesOf(*this); }
+
+void Behaviour::BindOperation(std::string name, std::function<void()> op) {
+    for (auto& [n, f] : operations_)
+        if (n == name) { f = std::move(op); return; }
+    operations_.emplace_back(std::move(name), std::move(op));
+}
+
+bool Behaviour::Invoke(std::string_view name) {
+    for (auto& [n, f] : operations_)
+        if (n == name) { f(); return true; }
+    return false;
+}
+
+Vec3 Behaviour::Position() const { return Owner()->Position(); }
+void Behaviour::SetPosition(Vec3 world) { Owner()->SetPosition(world); }
+void Behaviour::Move(Vec3 delta) { Owner()->Translate(delta); }
+
+bool Behaviour::IsActiveAndEnabled() const {
+    return enabled && Owner() && Owner()->ActiveInHierarchy();
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+GameObject::~GameObject() {
+    auto& w = World::Get();
+    for (auto& c : components_) {
+        Component* p = c.get();
+        if (auto* b = dynamic_cast<Behaviour*>(p)) w.behaviours.Remove(b);
+        else if (auto* col = dynamic_cast<Collider2D*>(p)) w.colliders.Remove(col);
+        else if (auto* a = dynamic_cast<Animator*>(p)) w.animators.Remove(a);
+        else if (auto* t = dynamic_cast<TrailRenderer*>(p)) w.trails.Remove(t);
+        else if (auto* s = dynamic_cast<AudioSource*>(p)) w.sources.Remove(s);
+    }
+    // Components go before children so that a behaviour never outlives the objects it may own.
+    components_.clear();
+    children_.clear();
+}
+
+GameObject& GameObject::Create(std::string name, GameObject* parent, bool active) {
+    auto obj = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = obj.get();
+    raw->activeSelf_ = active;
+    raw->parent_ = parent;
+    if (parent) {
+        raw->activeInHierarchy_ = active && parent->activeInHierarchy_;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        raw->activeInHierarchy_ = active;
+        World::Get().roots.push_back(std::move(obj));
+    }
+    return *raw;
+}
+
+GameObject* GameObject::Child(size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+    for (const auto& c : children_)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) { Log::Error("SetParent: " + name + " cannot go below its own child"); return; }
+    const Vec3 world = Position();
+    auto& w = World::Get();
+    auto& from = parent_ ? parent_->children_ : w.roots;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == this; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+    parent_ = newParent;
+    (newParent ? newParent->children_ : w.roots).push_back(std::move(self));
+    if (keepWorldPosition) SetPosition(world);
+    RefreshActive(newParent ? newParent->activeInHierarchy_ : true);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !destroyPending_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    auto& w = World::Get();
+    // Index loops: a callback may add components or children.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
+            if (now) w.Enable(*b);
+            else w.Disable(*b);
+            if (activeInHierarchy_ != now) return;  // the callback changed it again
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+}
+
+Vec3 GameObject::Position() const {
+    if (!parent_) return localPosition;
+    return parent_->Position() + RotateZ(Scale(parent_->LossyScale(), localPosition), parent_->Rotation());
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    if (!parent_) { localPosition = world; return; }
+    const Vec3 rel = RotateZ(world - parent_->Position(), -parent_->Rotation());
+    const Vec3 s = parent_->LossyScale();
+    localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+}
+
+Vec3 GameObject::LossyScale() const {
+    return parent_ ? Scale(parent_->LossyScale(), localScale) : localScale;
+}
+
+float GameObject::Rotation() const { return parent_ ? parent_->Rotation() + localRotation : localRotation; }
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    auto& w = World::Get();
+    Component* p = c.get();
+    p->owner_ = this;
+    components_.push_back(std::move(c));
+    if (auto* b = dynamic_cast<Behaviour*>(p)) {
+        w.behaviours.Add(b);
+        w.created.emplace_back(b);
+    } else if (auto* col = dynamic_cast<Collider2D*>(p)) {
+        col->id = w.nextColliderId++;
+        w.colliders.Add(col);
+    } else if (auto* a = dynamic_cast<Animator*>(p)) {
+        w.animators.Add(a);
+    } else if (auto* t = dynamic_cast<TrailRenderer*>(p)) {
+        w.trails.Add(t);
+    } else if (auto* s = dynamic_cast<AudioSource*>(p)) {
+        w.sources.Add(s);
+    }
+}
+
+void GameObject::MarkDestroyPending() {
+    destroyPending_ = true;
+    for (auto& c : children_) c->MarkDestroyPending();
+}
+
+// ---- Templates and destruction ----
+
+GameObject& Instantiate(const Template& t, GameObject* parent) {
+    GameObject& root = GameObject::Create(t.name, parent, t.active);
+    root.tag = t.tag;
+    root.localScale = t.scale;
+    root.localRotation = t.rotation;
+    root.SetPosition(t.position);
+    if (t.build) t.build(root);
+    Engine::Get().FlushCreated();
+    return root;
+}
+
+void Destroy(GameObject* obj) {
+    if (!obj || obj->IsDestroyPending()) return;
+    World::Get().destroyQueue.emplace_back(obj);
+}
+
+void Destroy(GameObject* obj, double seconds) {
+    if (!obj) return;
+    if (seconds <= 0) { Destroy(obj); return; }
+    World::Get().timedDestroys.push_back({Ref<GameObject>(obj), Time::time + seconds});
+}
+
+void DontDestroyOnLoad(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->Parent()) root = root->Parent();
+    if (root != &obj) Log::Warn("DontDestroyOnLoad: " + obj.name + " is not a root; keeping its root " + root->name);
+    root->dontDestroyOnLoad = true;
+}
+
+namespace Templates {
+namespace {
+std::map<std::string, Template, std::less<>>& All() {
+    static std::map<std::string, Template, std::less<>> all;
+    return all;
+}
+}  // namespace
+void Register(Template t) {
+    std::string key = t.name;
+    All()[key] = std::move(t);
+}
+const Template* Find(std::string_view name) {
+    auto it = All().find(name);
+    return it == All().end() ? nullptr : &it->second;
+}
+bool Has(std::string_view name) { return Find(name) != nullptr; }
+void Clear() { All().clear(); }
+}  // namespace Templates
+
+}  // namespace bd

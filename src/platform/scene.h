@@ -1,0 +1,48 @@
+#pragma once
+// Scenes registered by name. A load destroys every object not kept with DontDestroyOnLoad and
+// builds the new scene. An asynchronous load does the scene's preparation work off the main
+// thread (decoding its audio and pictures) and reports progress 0..0.9; it holds at exactly 0.9
+// until activation is allowed, switches on the next frame, and is then done (progress 1).
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bd {
+
+class AsyncOperation {
+public:
+    bool allowSceneActivation = true;
+    float Progress() const;
+    bool IsDone() const { return done_; }
+
+private:
+    friend class SceneSwitcher;
+    std::atomic<int> workDone_{0};
+    int workTotal_ = 0;
+    std::atomic<bool> prepared_{false};
+    bool done_ = false;
+    std::string scene_;
+};
+
+struct SceneDefinition {
+    std::string name;
+    std::function<void()> build;  // creates the scene's objects on the main thread
+    // Preparation that may run on another thread before the build (loading files); each item
+    // is one step of the progress.
+    std::function<std::vector<std::function<void()>>()> preparation;
+};
+
+namespace SceneManager {
+void Register(SceneDefinition scene);
+bool Has(std::string_view name);
+// Switches at the start of the next frame.
+void LoadScene(std::string_view name);
+std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+const std::string& ActiveSceneName();
+void ClearRegistry();
+}  // namespace SceneManager
+
+}  // namespace bd

@@ -1,0 +1,134 @@
+#pragma once
+// Widget and renderer models: what is shown and how it reacts. The window face draws them; the
+// headless face only keeps them. Widgets sit under a Canvas and are laid out by anchors on the
+// canvas's reference resolution (1280 x 720 reference pixels, origin bottom-left, y up).
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace bd {
+
+// Root of a widget tree, drawn over the world.
+class Canvas : public Component {
+public:
+    static constexpr Vec2 kReferenceResolution{1280, 720};
+    int sortOrder = 0;
+};
+
+// The widget's rectangle in reference pixels, from its anchors, pivot, size and local scale,
+// relative to its parent's rectangle (the canvas's is the whole reference resolution).
+Rect WidgetRect(const GameObject& obj);
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool enabled = true;
+    bool raycastTarget = true;
+};
+
+// A picture (by name) or, without one, a flat rectangle of `color`. Panels are images.
+class Image : public Graphic {
+public:
+    std::string sprite;
+    bool preserveAspect = false;
+    float fillAmount = 1;  // horizontal fill from the left, 0..1
+};
+
+class Text : public Graphic {
+public:
+    enum class Align { Left, Center, Right };
+    std::string text;
+    int fontSize = 32;      // reference pixels
+    Align align = Align::Center;
+    bool bold = false;
+    // A small rich-text subset: <b>…</b>, <i>…</i>, <color=#rrggbb>…</color>, <size=N>…</size>.
+    bool richText = true;
+    Color outline = Color::Clear();
+};
+
+// Strips the rich-text tags, leaving what is read.
+std::string PlainText(const std::string& rich);
+
+// A bar whose value is clamped to [minValue, maxValue].
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    bool interactable = false;
+    bool rightToLeft = false;
+    Color backgroundColor = Color::Hex(0x303040);
+    Color fillColor = Color::Hex(0x50e070);
+    std::string backgroundSprite, fillSprite;
+    std::vector<std::function<void(float)>> onValueChanged;
+
+    float Value() const { return value_; }
+    void SetValue(float v);
+    float NormalizedValue() const;
+
+private:
+    float value_ = 0;
+};
+
+// Reacts to press, release and click. Several buttons can be held at once (one per finger).
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<std::function<void()>> onClick, onPress, onRelease;
+    // Keyboard or script actions that act on this button ("left", "pause", "submit", ...).
+    std::vector<std::string> actions;
+    Color normalColor = Color::White();
+    Color pressedColor = Color::Hex(0xc8c8c8);
+    Color disabledColor = Color{0.78f, 0.78f, 0.78f, 0.5f};
+
+    bool IsPressed() const { return pressCount_ > 0; }
+    // Called by input: press and release (and a click when the release counts as one).
+    void Press();
+    void Release(bool click);
+    void Click();  // press, release and click at once (a script's or a keyboard's tap)
+
+private:
+    int pressCount_ = 0;
+};
+
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;   // picture name; empty draws a flat box of `color`
+    Color color = Color::White();
+    bool enabled = true;
+    Vec2 size{1, 1};      // world units before the object's scale
+    int sortingLayer = 0;
+    int orderInLayer = 0;
+    bool flipX = false;
+};
+
+// A fading ribbon behind a moving object. It records the object's position as it moves and
+// forgets each point `time` seconds of scaled time after recording it.
+class TrailRenderer : public Component {
+public:
+    struct Point {
+        Vec3 position;
+        double time;
+    };
+    float time = 0;
+    bool enabled = false;
+    float width = 0.5f;
+    float minVertexDistance = 0.05f;
+    Color startColor = Color::White();
+    Color endColor = Color::Clear();
+    int sortingLayer = 0;
+    int orderInLayer = -1;
+
+    const std::deque<Point>& Points() const { return points_; }
+    void Clear() { points_.clear(); }
+    // Called by the frame loop with the owner's world position and the scaled clock.
+    void Tick(Vec3 position, double now);
+
+private:
+    std::deque<Point> points_;
+};
+
+}  // namespace bd

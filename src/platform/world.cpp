@@ -1,0 +1,242 @@
+#include "platform/world.h"
+
+#include <algorithm>
+
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace bd {
+
+World& World::Get() {
+    // Never destroyed: objects may still be torn down during process exit.
+    static World* world = new World;
+    return *world;
+}
+
+// ---- lifecycle ----
+
+void World::Enable(Behaviour& b) {
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        b.Awake();
+    }
+    if (!b.Owner()->ActiveInHierarchy()) return;  // Awake hid it again
+    if (b.enabled && !b.enabledCalled_) {
+        b.enabledCalled_ = true;
+        b.OnEnable();
+    }
+    if (!b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        startQueue.emplace_back(&b);
+    }
+}
+
+void World::Disable(Behaviour& b) {
+    if (b.enabledCalled_) {
+        b.enabledCalled_ = false;
+        b.OnDisable();
+    }
+    StopRoutinesOf(b);
+}
+
+void World::StartNew() {
+    // Behaviours created since the last frame first get Awake/OnEnable (if not yet), then Start.
+    for (size_t i = 0; i < created.size(); ++i) {
+        Behaviour* b = created[i].Get();
+        if (b && b->Owner()->ActiveInHierarchy() && !b->awoken_) Enable(*b);
+    }
+    created.clear();
+    const size_t n = startQueue.size();
+    std::vector<Ref<Behaviour>> keep;
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = startQueue[i].Get();
+        if (!b || b->started_) continue;
+        if (!b->Owner()->ActiveInHierarchy()) { b->startQueued_ = false; continue; }
+        if (!b->enabled) { keep.push_back(startQueue[i]); continue; }
+        b->started_ = true;
+        b->startQueued_ = false;
+        b->Start();
+    }
+    // Behaviours queued by the Starts above wait for the next frame.
+    keep.insert(keep.end(), startQueue.begin() + static_cast<long>(n), startQueue.end());
+    startQueue = std::move(keep);
+}
+
+void World::UpdateAll() {
+    behaviours.Compact();
+    // Behaviours added during this pass are not updated until they have started.
+    const size_t n = behaviours.items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours.items[i];
+        if (!b || !b->started_ || !b->enabled || !b->Owner()->ActiveInHierarchy()) continue;
+        b->Update();
+    }
+}
+
+// ---- destruction ----
+
+void World::CallDestroy(GameObject& obj) {
+    for (const auto& c : obj.Components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (b->enabledCalled_) {
+                b->enabledCalled_ = false;
+                b->OnDisable();
+            }
+            if (b->awoken_) b->OnDestroy();
+        }
+    }
+    for (size_t i = 0; i < obj.Children().size(); ++i) CallDestroy(*obj.Children()[i]);
+}
+
+void World::KillLives(GameObject& obj) {
+    for (const auto& c : obj.Components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopRoutinesOf(*b);
+        c->LifeToken()->alive = false;
+    }
+    obj.LifeToken()->alive = false;
+    for (const auto& ch : obj.Children()) KillLives(*ch);
+}
+
+void World::DestroyNow(GameObject& obj) {
+    if (!obj.LifeToken()->alive) return;
+    obj.MarkDestroyPending();
+    CallDestroy(obj);
+    KillLives(obj);
+    auto& from = obj.Parent() ? obj.parent_->children_ : roots;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == &obj; });
+    if (it != from.end()) {
+        graveyard.push_back(std::move(*it));
+        from.erase(it);
+    }
+}
+
+void World::DestroyPending() {
+    for (size_t i = 0; i < timedDestroys.size();) {
+        if (!timedDestroys[i].object) { timedDestroys.erase(timedDestroys.begin() + static_cast<long>(i)); continue; }
+        if (Time::time + 1e-9 >= timedDestroys[i].at) {
+            destroyQueue.push_back(timedDestroys[i].object);
+            timedDestroys.erase(timedDestroys.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
+    }
+    // OnDestroy handlers may destroy more; they go in this same step.
+    for (size_t i = 0; i < destroyQueue.size(); ++i)
+        if (GameObject* g = destroyQueue[i].Get()) DestroyNow(*g);
+    destroyQueue.clear();
+}
+
+// ---- triggers ----
+
+namespace {
+
+bool HasBody(const GameObject* g) {
+    for (; g; g = g->Parent())
+        if (g->GetComponent<Rigidbody2D>()) return true;
+    return false;
+}
+
+bool Takes(const Collider2D* c) {
+    return c && c->LifeToken()->alive && c->enabled && c->Owner()->ActiveInHierarchy();
+}
+
+void Tell(Collider2D& self, Collider2D& other, bool begin) {
+    if (!Takes(&self)) return;  // a hidden or destroyed side hears nothing
+    GameObject* g = self.Owner();
+    for (size_t i = 0; i < g->Components().size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g->Components()[i].get());
+        if (!b || !b->IsActiveAndEnabled()) continue;
+        if (begin) b->OnTriggerEnter2D(other);
+        else b->OnTriggerExit2D(other);
+    }
+}
+
+struct Candidate {
+    Collider2D* c;
+    Rect r;
+    bool body;
+};
+
+}  // namespace
+
+void World::TriggerPass() {
+    colliders.Compact();
+    static std::vector<Candidate> cand;
+    cand.clear();
+    for (Collider2D* c : colliders.items)
+        if (Takes(c)) cand.push_back({c, c->WorldBounds(), HasBody(c->Owner())});
+    std::sort(cand.begin(), cand.end(), [](const Candidate& a, const Candidate& b) {
+        return a.r.x < b.r.x || (a.r.x == b.r.x && a.c->id < b.c->id);
+    });
+    scratch.clear();
+    for (size_t i = 0; i < cand.size(); ++i) {
+        const float maxX = cand[i].r.x + cand[i].r.w;
+        for (size_t j = i + 1; j < cand.size() && cand[j].r.x < maxX; ++j) {
+            if (!cand[i].body && !cand[j].body) continue;
+            if (cand[i].c->Owner() == cand[j].c->Owner()) continue;
+            if (!cand[i].r.Overlaps(cand[j].r)) continue;
+            Collider2D* a = cand[i].c;
+            Collider2D* b = cand[j].c;
+            if (a->id > b->id) std::swap(a, b);
+            scratch.push_back({a, b, (a->id << 32) | b->id});
+        }
+    }
+    std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    std::vector<Pair> ended, begun;
+    std::set_difference(overlaps.begin(), overlaps.end(), scratch.begin(), scratch.end(), std::back_inserter(ended),
+                        [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    std::set_difference(scratch.begin(), scratch.end(), overlaps.begin(), overlaps.end(), std::back_inserter(begun),
+                        [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    overlaps.swap(scratch);
+    for (const Pair& p : ended) {
+        Tell(*p.a, *p.b, false);
+        Tell(*p.b, *p.a, false);
+    }
+    for (const Pair& p : begun) {
+        Tell(*p.a, *p.b, true);
+        Tell(*p.b, *p.a, true);
+    }
+    // Handlers may have destroyed or hidden colliders: pairs with them end in the next pass.
+    graveyard.clear();
+}
+
+// ---- animators and trails ----
+
+void World::TickAnimatorsAndTrails() {
+    animators.Compact();
+    for (size_t i = 0; i < animators.items.size(); ++i) {
+        Animator* a = animators.items[i];
+        if (a && a->LifeToken()->alive && a->Owner()->ActiveInHierarchy()) a->Tick(Time::deltaTime);
+    }
+    trails.Compact();
+    for (TrailRenderer* t : trails.items)
+        if (t && t->Owner()->ActiveInHierarchy()) t->Tick(t->Owner()->Position(), Time::time);
+}
+
+// ---- reset ----
+
+void World::Clear() {
+    overlaps.clear();
+    scratch.clear();
+    destroyQueue.clear();
+    timedDestroys.clear();
+    // Destroy roots one by one, last first, with their handlers.
+    while (!roots.empty()) DestroyNow(*roots.back());
+    graveyard.clear();
+    for (auto& r : routines)
+        if (r.handle && !r.running) r.handle.destroy();
+    routines.clear();
+    created.clear();
+    startQueue.clear();
+    behaviours = {};
+    colliders = {};
+    animators = {};
+    trails = {};
+    sources = {};
+    activeScene.clear();
+    pendingScene.clear();
+    pendingAsync.reset();
+}
+
+}  // namespace bd
