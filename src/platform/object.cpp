@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
@@ -107,12 +108,11 @@ void GameObject::RefreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     auto& w = World::Get();
     // Index loops: a callback may add components or children.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
-            if (now) w.Enable(*b);
-            else w.Disable(*b);
-            if (activeInHierarchy_ != now) return;  // the callback changed it again
-        }
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (now) w.Enable(*b);
+        else w.Disable(*b);
+        if (activeInHierarchy_ != now) return;  // the callback changed it again
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
 }
@@ -141,6 +141,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     p->owner_ = this;
     components_.push_back(std::move(c));
     if (auto* b = dynamic_cast<Behaviour*>(p)) {
+        behaviours_.push_back(b);
         w.behaviours.Add(b);
         w.created.emplace_back(b);
     } else if (auto* col = dynamic_cast<Collider2D*>(p)) {
@@ -152,7 +153,15 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
         w.trails.Add(t);
     } else if (auto* s = dynamic_cast<AudioSource*>(p)) {
         w.sources.Add(s);
+    } else if (dynamic_cast<Rigidbody2D*>(p)) {
+        ++bodies_;
     }
+}
+
+bool GameObject::HasBody() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+        if (g->bodies_ > 0) return true;
+    return false;
 }
 
 void GameObject::MarkDestroyPending() {

@@ -196,6 +196,11 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // The object's behaviours, in the order they were added (no casts on the frame's hot paths).
+    const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
+    // Whether this object or one above it carries a Rigidbody2D.
+    bool HasBody() const;
+
     bool IsDestroyPending() const { return destroyPending_; }
     bool dontDestroyOnLoad = false;
 
@@ -208,6 +213,8 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Behaviour*> behaviours_;
+    int bodies_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // becomes true once placed in the tree
     bool destroyPending_ = false;

@@ -99,10 +99,12 @@ void Button::Click() {
 void TrailRenderer::Tick(Vec3 position, double now) {
     while (!points_.empty() && now - points_.front().time >= time) points_.pop_front();
     if (!enabled || time <= 0) return;
-    if (!points_.empty()) {
-        const Vec3 d = position - points_.back().position;
+    if (hasLast_) {
+        const Vec3 d = position - last_;
         if (std::sqrt(d.x * d.x + d.y * d.y) < minVertexDistance) return;
     }
+    hasLast_ = true;
+    last_ = position;
     points_.push_back({position, now});
 }
 

@@ -123,12 +123,17 @@ public:
     int orderInLayer = -1;
 
     const std::deque<Point>& Points() const { return points_; }
-    void Clear() { points_.clear(); }
+    void Clear() {
+        points_.clear();
+        hasLast_ = false;
+    }
     // Called by the frame loop with the owner's world position and the scaled clock.
     void Tick(Vec3 position, double now);
 
 private:
     std::deque<Point> points_;
+    Vec3 last_;  // where the last point was recorded (it may have expired since)
+    bool hasLast_ = false;
 };
 
 }  // namespace bd

@@ -95,6 +95,7 @@ void World::KillLives(GameObject& obj) {
         c->LifeToken()->alive = false;
     }
     obj.LifeToken()->alive = false;
+    obj.activeInHierarchy_ = false;  // no more calls while its memory waits for the trigger pass
     for (const auto& ch : obj.Children()) KillLives(*ch);
 }
 
@@ -131,12 +132,6 @@ void World::DestroyPending() {
 
 namespace {
 
-bool HasBody(const GameObject* g) {
-    for (; g; g = g->Parent())
-        if (g->GetComponent<Rigidbody2D>()) return true;
-    return false;
-}
-
 bool Takes(const Collider2D* c) {
     return c && c->LifeToken()->alive && c->enabled && c->Owner()->ActiveInHierarchy();
 }
@@ -144,9 +139,9 @@ bool Takes(const Collider2D* c) {
 void Tell(Collider2D& self, Collider2D& other, bool begin) {
     if (!Takes(&self)) return;  // a hidden or destroyed side hears nothing
     GameObject* g = self.Owner();
-    for (size_t i = 0; i < g->Components().size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(g->Components()[i].get());
-        if (!b || !b->IsActiveAndEnabled()) continue;
+    for (size_t i = 0; i < g->Behaviours().size(); ++i) {
+        Behaviour* b = g->Behaviours()[i];
+        if (!b->IsActiveAndEnabled()) continue;
         if (begin) b->OnTriggerEnter2D(other);
         else b->OnTriggerExit2D(other);
     }
@@ -165,7 +160,7 @@ void World::TriggerPass() {
     static std::vector<Candidate> cand;
     cand.clear();
     for (Collider2D* c : colliders.items)
-        if (Takes(c)) cand.push_back({c, c->WorldBounds(), HasBody(c->Owner())});
+        if (Takes(c)) cand.push_back({c, c->WorldBounds(), c->Owner()->HasBody()});
     std::sort(cand.begin(), cand.end(), [](const Candidate& a, const Candidate& b) {
         return a.r.x < b.r.x || (a.r.x == b.r.x && a.c->id < b.c->id);
     });

@@ -1,0 +1,204 @@
+#include <set>
+
+#include "engine_fixture.h"
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/widgets.h"
+
+namespace bd::test {
+namespace {
+
+TEST(Random, RangeIsHalfOpenCoversEveryValueAndRepeatsWithTheSeed) {
+    Random::Seed(7);
+    std::set<int> seen;
+    std::vector<int> first;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(-2, 3);
+        ASSERT_GE(v, -2);
+        ASSERT_LT(v, 3);
+        seen.insert(v);
+        if (i < 20) first.push_back(v);
+    }
+    EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
+    EXPECT_EQ(Random::Range(4, 4), 4) << "an empty range gives its start";
+    EXPECT_EQ(Random::Range(0, 1), 0);
+    Random::Seed(7);
+    for (int v : first) EXPECT_EQ(Random::Range(-2, 3), v);
+}
+
+using Widgets = EngineTest;
+
+TEST_F(Widgets, PointerPressReleaseAndClickReachTheTopmostButtonAndSeveralCanBeHeld) {
+    GameObject& canvas = GameObject::Create("canvas");
+    canvas.AddComponent<Canvas>();
+    auto make = [&](const char* name, Vec2 anchor) -> Button& {
+        GameObject& g = GameObject::Create(name, &canvas);
+        g.rect.anchorMin = g.rect.anchorMax = anchor;
+        g.rect.sizeDelta = {200, 100};
+        return g.AddComponent<Button>();
+    };
+    Button& left = make("left", {0.25f, 0.5f});   // centred at (320, 360)
+    Button& right = make("right", {0.75f, 0.5f}); // centred at (960, 360)
+    Button& over = make("over", {0.75f, 0.5f});   // drawn over `right`
+    std::vector<std::string> log;
+    for (auto* b : {&left, &right, &over}) {
+        std::string n = b->Owner()->name;
+        b->onPress.push_back([&log, n] { log.push_back(n + " press"); });
+        b->onRelease.push_back([&log, n] { log.push_back(n + " release"); });
+        b->onClick.push_back([&log, n] { log.push_back(n + " click"); });
+    }
+    auto push = [](InputEvent::Kind k, int finger, Vec2 p) {
+        InputEvent e;
+        e.kind = k;
+        e.pointer = finger;
+        e.position = p;
+        Engine::Get().PushEvent(e);
+    };
+    push(InputEvent::Kind::PointerDown, 0, {320, 360});
+    push(InputEvent::Kind::PointerDown, 1, {960, 380});
+    Frames(1);
+    EXPECT_TRUE(left.IsPressed());
+    EXPECT_TRUE(over.IsPressed());
+    EXPECT_FALSE(right.IsPressed());
+    push(InputEvent::Kind::PointerUp, 0, {320, 360});
+    push(InputEvent::Kind::PointerUp, 1, {10, 10});  // released elsewhere: no click
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"left press", "over press", "left release", "left click", "over release"}));
+}
+
+TEST_F(Widgets, ActionsPressOnceAndSliderClamps) {
+    GameObject& canvas = GameObject::Create("canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& g = GameObject::Create("lane", &canvas);
+    auto& b = g.AddComponent<Button>();
+    b.actions = {"left"};
+    int presses = 0;
+    b.onPress.push_back([&] { ++presses; });
+    InputEvent down{InputEvent::Kind::ActionDown, 0, {}, "left"};
+    Engine::Get().PushEvent(down);
+    Engine::Get().PushEvent(down);  // a key repeat
+    Frames(1);
+    EXPECT_EQ(presses, 1);
+    Engine::Get().PushEvent({InputEvent::Kind::ActionUp, 0, {}, "left"});
+    Engine::Get().PushEvent(down);
+    Frames(1);
+    EXPECT_EQ(presses, 2);
+
+    Slider s;
+    s.minValue = 0;
+    s.maxValue = 200;
+    s.SetValue(250);
+    EXPECT_EQ(s.Value(), 200);
+    s.SetValue(-5);
+    EXPECT_EQ(s.Value(), 0);
+}
+
+TEST_F(Widgets, RectFollowsAnchorsPivotAndParentScale) {
+    GameObject& canvas = GameObject::Create("canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = GameObject::Create("panel", &canvas);
+    panel.rect.anchorMin = {0, 0};
+    panel.rect.anchorMax = {1, 1};
+    panel.rect.sizeDelta = {-80, -80};  // 40 px inset on every side
+    GameObject& corner = GameObject::Create("corner", &panel);
+    corner.rect.anchorMin = corner.rect.anchorMax = {1, 1};
+    corner.rect.pivot = {1, 1};
+    corner.rect.sizeDelta = {100, 50};
+    Rect r = WidgetRect(corner);
+    EXPECT_FLOAT_EQ(r.x, 1240 - 100);
+    EXPECT_FLOAT_EQ(r.y, 680 - 50);
+    panel.localScale = {0.5f, 0.5f, 1};  // about the panel's centre (640, 360)
+    r = WidgetRect(corner);
+    EXPECT_FLOAT_EQ(r.x + r.w, 640 + 600 * 0.5f);
+    EXPECT_FLOAT_EQ(r.w, 50);
+}
+
+TEST_F(Widgets, TrailForgetsPointsByScaledTime) {
+    TrailRenderer t;
+    t.time = 0.5f;
+    t.enabled = true;
+    t.Tick({0, 0, 0}, 0.0);
+    t.Tick({0, 1, 0}, 0.25);
+    t.Tick({0, 1, 0}, 0.3);  // did not move: no new point
+    EXPECT_EQ(t.Points().size(), 2u);
+    t.Tick({0, 1, 0}, 0.6);
+    EXPECT_EQ(t.Points().size(), 1u);
+    t.Tick({0, 1, 0}, 0.8);
+    EXPECT_TRUE(t.Points().empty());
+}
+
+using Animation = EngineTest;
+
+TEST_F(Animation, TransitionsOnParametersAndEventsCallBoundOperations) {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->parameters = {"isSelected"};
+    ctl->states = {{"Idle", 1, true, {"idle"}, {}},
+                   {"Pressed", 0.2, false, {"pressed"}, {{0.1, "SetPressedToFalse"}}}};
+    ctl->transitions = {{"Idle", "Pressed", {{"isSelected", true}}, false},
+                        {"Pressed", "Idle", {{"isSelected", false}}, false}};
+    ctl->defaultState = "Idle";
+    struct Handler : Behaviour {
+        int calls = 0;
+        void Awake() override {
+            BindOperation("SetPressedToFalse", [this] {
+                ++calls;
+                Owner()->GetComponent<Animator>()->SetBool("isSelected", false);
+            });
+        }
+    };
+    GameObject& g = GameObject::Create("arrow");
+    auto& sr = g.AddComponent<SpriteRenderer>();
+    auto& anim = g.AddComponent<Animator>();
+    anim.controller = ctl;
+    auto& h = g.AddComponent<Handler>();
+    Frames(2);
+    EXPECT_EQ(anim.CurrentState(), "Idle");
+    EXPECT_EQ(sr.sprite, "idle");
+    anim.SetBool("isSelected", true);
+    Frames(1);
+    EXPECT_EQ(anim.CurrentState(), "Pressed");
+    EXPECT_EQ(sr.sprite, "pressed");
+    Frames(6);  // 0.1 s into the state
+    EXPECT_EQ(h.calls, 1);
+    Frames(1);
+    EXPECT_EQ(anim.CurrentState(), "Idle");
+    anim.Play("Pressed");
+    EXPECT_EQ(anim.CurrentState(), "Pressed");
+}
+
+TEST_F(Widgets, CameraConvertsScreenAndViewportPoints) {
+    GameObject& cam = GameObject::Create("cam");
+    cam.tag = "MainCamera";
+    cam.localPosition = {0, 0, -10};
+    auto& c = cam.AddComponent<Camera>();
+    c.orthographicSize = 5;
+    Screen::width = 1280;
+    Screen::height = 720;
+    ASSERT_EQ(Camera::Main(), &c);
+    Vec3 top = c.ScreenToWorldPoint({1280, 720, 0});
+    EXPECT_FLOAT_EQ(top.x, 5.0f * 1280 / 720);
+    EXPECT_FLOAT_EQ(top.y, 5);
+    EXPECT_FLOAT_EQ(top.z, -10);
+    Vec3 mid = c.ViewportToWorldPoint({0.5f, 0.5f, 10});
+    EXPECT_FLOAT_EQ(mid.x, 0);
+    EXPECT_FLOAT_EQ(mid.z, 0);
+    Vec3 back = c.WorldToScreenPoint({0, -5, 0});
+    EXPECT_FLOAT_EQ(back.y, 0);
+}
+
+TEST(Script, ParsesActionsAndNamesTheBadLine) {
+    auto ok = ParseScript("# warm-up\n1.5 press left\n0.5 click Start Button  # the start panel\n2 quit\n");
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    ASSERT_EQ(ok.lines.size(), 3u);
+    EXPECT_EQ(ok.lines[0].event.name, "Start Button");
+    EXPECT_EQ(ok.lines[0].event.kind, InputEvent::Kind::ClickNamed);
+    EXPECT_EQ(ok.lines[1].event.kind, InputEvent::Kind::ActionDown);
+    EXPECT_EQ(ParseScript("1 jump\n").error, "script line 1: unknown action 'jump' (click, press, release, quit)");
+    EXPECT_EQ(ParseScript("\nsoon quit\n").error, "script line 2: 'soon' is not a time in seconds");
+    EXPECT_EQ(ParseScript("1 press\n").error, "script line 1: press needs a name");
+}
+
+}  // namespace
+}  // namespace bd::test
