@@ -7,4 +7,10 @@ namespace bd::app {
 // Plays the game: in a window, or with --headless on the fixed-step face.
 int RunGame(int argc, char** argv);
 
+// Checks chart files: one line per problem, then "N checked, N bad"; 1 when any is bad.
+int CheckChartCommand(int argc, char** argv);
+
+// `progress show [--data-dir DIR]`: every saved key and value as JSON, sorted by key.
+int ProgressCommand(int argc, char** argv);
+
 }  // namespace bd::app

@@ -1,0 +1,7 @@
+#include "data/game_data.h"
+
+namespace bd {
+
+void GameData::Awake() { DontDestroyOnLoad(gameObject()); }
+
+}  // namespace bd

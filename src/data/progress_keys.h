@@ -1,0 +1,39 @@
+#pragma once
+// Saved progress: the keys under which the game keeps what it remembers between runs, and the
+// three ways the game changes them (best score, coin change, unlock). Numbers go into keys in
+// plain decimal ("week10", "10Score"); songs by their name exactly as in the week's song list.
+//
+//   "Coins"          integer  the coin balance
+//   "week<N>"        text     week N is open exactly when the value is "unlocked"
+//   "<N>Score"       integer  best story-mode result of week N (0 or less: no score yet)
+//   "<song>Score"    integer  best free-play result of the song
+//   "GDPRSET"        integer  1 once the player agreed on the consent screen
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bd {
+class Store;
+}
+
+namespace bd::progress {
+
+inline constexpr std::string_view kCoins = "Coins";
+inline constexpr std::string_view kConsent = "GDPRSET";
+inline constexpr std::string_view kUnlocked = "unlocked";
+
+std::string WeekKey(std::int32_t week);            // "week" + N
+std::string WeekScoreKey(std::int32_t week);       // N + "Score"
+std::string SongScoreKey(std::string_view song);   // song + "Score"
+
+// Week N is open exactly when its key holds "unlocked" (case included).
+bool IsWeekUnlocked(Store& store, std::int32_t week);
+void UnlockWeek(Store& store, std::int32_t week);
+
+// Writes `score` under `key` only when it beats the stored value; true when it was written.
+bool RecordBestScore(Store& store, std::string_view key, std::int32_t score);
+
+// Reads "Coins", adds `change` and writes the sum (kept within 32 bits); returns the new balance.
+std::int32_t AddCoins(Store& store, std::int32_t change);
+
+}  // namespace bd::progress

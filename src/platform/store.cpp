@@ -1,0 +1,376 @@
+#include "platform/store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <optional>
+
+#include "platform/log.h"
+
+namespace bd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// STRICT with an ANY column keeps each value's own kind: the text "12" stays text and 12 stays an
+// integer (an ordinary column's type affinity would turn one into the other).
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS progress ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value ANY NOT NULL"
+    ") STRICT, WITHOUT ROWID";
+
+constexpr const char* kSet =
+    "INSERT INTO progress (key, value) VALUES (?1, ?2)"
+    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kGetInt =
+    "SELECT value FROM progress WHERE key = ?1 AND typeof(value) = 'integer'"
+    " AND value BETWEEN -2147483648 AND 2147483647";
+constexpr const char* kGetText =
+    "SELECT value FROM progress WHERE key = ?1 AND typeof(value) = 'text'";
+constexpr const char* kAll = "SELECT key, value FROM progress ORDER BY key";
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+enum class OpenOutcome { Ok, Damaged, CannotWrite };
+
+struct Opened {
+    sqlite3* db = nullptr;
+    OpenOutcome outcome = OpenOutcome::Ok;
+    std::string reason;
+};
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Message(sqlite3* db, int rc) {
+    std::string m = sqlite3_errstr(rc);
+    if (db && sqlite3_errcode(db) == rc) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail && m != detail) m = m + ": " + detail;
+    }
+    return m;
+}
+
+// Runs one statement that may return one text row (the pragmas); nothing on error.
+int ExecText(sqlite3* db, const char* sql, std::string* firstColumn) {
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.stmt);
+    if (rc == SQLITE_ROW && firstColumn) {
+        const unsigned char* text = sqlite3_column_text(s.stmt, 0);
+        *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    while (rc == SQLITE_ROW) rc = sqlite3_step(s.stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Opened Fail(sqlite3* db, OpenOutcome outcome, std::string reason) {
+    sqlite3_close_v2(db);
+    return {nullptr, outcome, std::move(reason)};
+}
+
+// Opens the database file and makes sure it is an intact, writable store.
+Opened OpenFile(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);  // `beatduel progress show` may read while the game writes
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return Fail(db, OpenOutcome::CannotWrite, "the file is read-only");
+    }
+    std::string mode;
+    rc = ExecText(db, "PRAGMA journal_mode = WAL", &mode);
+    if (rc != SQLITE_OK) {
+        return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
+                    Message(db, rc));
+    }
+    if (mode != "wal") {
+        return Fail(db, OpenOutcome::CannotWrite, "cannot use a write-ahead log (" + mode + ")");
+    }
+    rc = ExecText(db, "PRAGMA synchronous = FULL", nullptr);
+    if (rc != SQLITE_OK) return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
+    std::string check;
+    rc = ExecText(db, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) {
+        return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
+                    Message(db, rc));
+    }
+    if (check != "ok") return Fail(db, OpenOutcome::Damaged, "integrity check: " + check);
+    rc = ExecText(db, kSchema, nullptr);
+    if (rc != SQLITE_OK) {
+        return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
+                    Message(db, rc));
+    }
+    // Take the write lock once, so that a folder where the log cannot be written shows up now
+    // rather than as a lost write later.
+    rc = ExecText(db, "BEGIN IMMEDIATE", nullptr);
+    if (rc == SQLITE_OK) rc = ExecText(db, "COMMIT", nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
+    }
+    return {db, OpenOutcome::Ok, {}};
+}
+
+// "progress.db.damaged-20240131-101500", with "-2", "-3"... when that name is taken.
+fs::path AsideName(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec) || fs::exists(candidate.string() + "-wal", ec); ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+// Moves the file and its log files aside; nothing is deleted.
+bool MoveAside(const fs::path& file, const fs::path& aside, std::string& reason) {
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path side = file.string() + suffix;
+        if (fs::exists(side, ec)) {
+            fs::rename(side, aside.string() + suffix, ec);
+            if (ec) {
+                reason = ec.message();
+                return false;
+            }
+        }
+    }
+    fs::rename(file, aside, ec);
+    if (ec) reason = ec.message();
+    return !ec;
+}
+
+}  // namespace
+
+struct Store::Impl {
+    sqlite3* db = nullptr;
+    fs::path file;
+    Statement set, getInt, getText;
+
+    ~Impl() {
+        // Statements first, then the connection (the last connection checkpoints the log).
+        sqlite3_finalize(set.stmt);
+        sqlite3_finalize(getInt.stmt);
+        sqlite3_finalize(getText.stmt);
+        set.stmt = getInt.stmt = getText.stmt = nullptr;
+        sqlite3_close_v2(db);
+    }
+
+    bool Prepare() {
+        return sqlite3_prepare_v3(db, kSet, -1, SQLITE_PREPARE_PERSISTENT, &set.stmt, nullptr) ==
+                   SQLITE_OK &&
+               sqlite3_prepare_v3(db, kGetInt, -1, SQLITE_PREPARE_PERSISTENT, &getInt.stmt,
+                                  nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v3(db, kGetText, -1, SQLITE_PREPARE_PERSISTENT, &getText.stmt,
+                                  nullptr) == SQLITE_OK;
+    }
+
+    void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    }
+
+    // Steps a bound write to its end; the statement is reset and unbound either way.
+    void Write(std::string_view key) {
+        const int rc = sqlite3_step(set.stmt);
+        if (rc != SQLITE_DONE) {
+            Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(db, rc));
+        }
+        sqlite3_reset(set.stmt);
+        sqlite3_clear_bindings(set.stmt);
+    }
+};
+
+Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Store::~Store() = default;
+
+std::unique_ptr<Store> Store::OpenInMemory() {
+    auto impl = std::make_unique<Impl>();
+    if (sqlite3_open(":memory:", &impl->db) != SQLITE_OK || ExecText(impl->db, kSchema, nullptr) ||
+        !impl->Prepare()) {
+        // Only an allocation failure gets here. The store then keeps nothing: reads give the
+        // missing-key values and writes are dropped, and the game still runs.
+        Log::Error("cannot create an in-memory store: " +
+                   std::string(impl->db ? sqlite3_errmsg(impl->db) : "out of memory") +
+                   "; progress will not be kept");
+        impl = std::make_unique<Impl>();
+    }
+    return std::unique_ptr<Store>(new Store(std::move(impl)));
+}
+
+std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
+    auto inMemory = [](const std::string& why) {
+        Log::Error(why + "; progress will not be kept after this run");
+        return OpenInMemory();
+    };
+    if (dataDir.empty()) return inMemory("no data folder could be found");
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) return inMemory("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+
+    const fs::path file = dataDir / kFileName;
+    Opened opened = OpenFile(file);
+    if (opened.outcome == OpenOutcome::Damaged) {
+        const fs::path aside = AsideName(file);
+        std::string why;
+        if (!MoveAside(file, aside, why)) {
+            return inMemory("the store " + file.string() + " is damaged (" + opened.reason +
+                            ") and cannot be moved aside: " + why);
+        }
+        Log::Error("the store " + file.string() + " is damaged (" + opened.reason +
+                   "); moved it to " + aside.string() + " and started a fresh store at " +
+                   file.string());
+        opened = OpenFile(file);
+    }
+    if (opened.outcome != OpenOutcome::Ok) {
+        return inMemory("cannot write the store " + file.string() + ": " + opened.reason);
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->db = opened.db;
+    impl->file = file;
+    if (!impl->Prepare()) {
+        return inMemory("cannot use the store " + file.string() + ": " + sqlite3_errmsg(impl->db));
+    }
+    return std::unique_ptr<Store>(new Store(std::move(impl)));
+}
+
+void Store::SetInt(std::string_view key, std::int32_t value) {
+    if (!impl_->set.stmt) return;
+    impl_->BindKey(impl_->set.stmt, key);
+    sqlite3_bind_int(impl_->set.stmt, 2, value);
+    impl_->Write(key);
+}
+
+void Store::SetString(std::string_view key, std::string_view value) {
+    if (!impl_->set.stmt) return;
+    impl_->BindKey(impl_->set.stmt, key);
+    sqlite3_bind_text(impl_->set.stmt, 2, value.data(), static_cast<int>(value.size()),
+                      SQLITE_STATIC);
+    impl_->Write(key);
+}
+
+std::int32_t Store::GetInt(std::string_view key) {
+    sqlite3_stmt* s = impl_->getInt.stmt;
+    if (!s) return 0;
+    impl_->BindKey(s, key);
+    std::int32_t value = 0;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        value = sqlite3_column_int(s, 0);
+    } else if (rc != SQLITE_DONE) {
+        Log::Error("progress not read: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return value;
+}
+
+std::string Store::GetString(std::string_view key) {
+    sqlite3_stmt* s = impl_->getText.stmt;
+    if (!s) return {};
+    impl_->BindKey(s, key);
+    std::string value;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    } else if (rc != SQLITE_DONE) {
+        Log::Error("progress not read: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return value;
+}
+
+std::vector<Store::Entry> Store::All() {
+    std::vector<Entry> out;
+    if (!impl_->db) return out;
+    Statement s;
+    int rc = sqlite3_prepare_v2(impl_->db, kAll, -1, &s.stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        Entry e;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        e.key.assign(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(s.stmt, 0)));
+        if (sqlite3_column_type(s.stmt, 1) == SQLITE_INTEGER) {
+            e.value = static_cast<std::int64_t>(sqlite3_column_int64(s.stmt, 1));
+        } else {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+            e.value = std::string(text ? text : "",
+                                  static_cast<size_t>(sqlite3_column_bytes(s.stmt, 1)));
+        }
+        out.push_back(std::move(e));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) Log::Error("cannot list the store: " + Message(impl_->db, rc));
+    return out;
+}
+
+bool Store::Persistent() const { return !impl_->file.empty(); }
+
+const fs::path& Store::File() const { return impl_->file; }
+
+fs::path Store::DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "beatduel";
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && *home ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
+    }
+    if (homeDir.empty()) return {};
+    return fs::path(homeDir) / ".local" / "share" / "beatduel";
+}
+
+namespace {
+
+struct InstanceState {
+    std::optional<fs::path> dataDir;
+    std::unique_ptr<Store> store;
+};
+
+InstanceState& Global() {
+    static InstanceState state;
+    return state;
+}
+
+}  // namespace
+
+Store& Store::Instance() {
+    InstanceState& g = Global();
+    if (!g.store) g.store = Open(DataDir());
+    return *g.store;
+}
+
+void Store::SetDataDir(fs::path dataDir) {
+    InstanceState& g = Global();
+    g.dataDir = std::move(dataDir);
+    g.store.reset();
+}
+
+fs::path Store::DataDir() {
+    const InstanceState& g = Global();
+    return g.dataDir ? *g.dataDir : DefaultDataDir();
+}
+
+}  // namespace bd

@@ -1,0 +1,69 @@
+#pragma once
+// The durable key-value store behind saved progress: 32-bit integers and texts under text keys,
+// in one SQLite database file in the user's data folder. Every Set is committed and synced on its
+// own before it returns (WAL, synchronous FULL), so a value set just before the game is killed is
+// there on the next start. A missing key reads as 0 or as the empty text; so does a key that holds
+// the other kind. Keys are compared exactly and always bound as statement parameters.
+//
+// The store never stops the game: a store file that is not a database (or is damaged) is moved
+// aside and a fresh one started; a data folder that cannot be written gives an in-memory store
+// for the run, and the log says that progress will not be kept. A failed write is logged.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace bd {
+
+class Store {
+public:
+    // The database file inside a data folder.
+    static constexpr const char* kFileName = "progress.db";
+
+    // Opens (creating when needed) the store in `dataDir`. Never fails: see the top of this file.
+    static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir);
+    // A store that lives only as long as the object.
+    static std::unique_ptr<Store> OpenInMemory();
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    std::int32_t GetInt(std::string_view key);            // 0 when missing
+    void SetString(std::string_view key, std::string_view value);
+    std::string GetString(std::string_view key);          // empty when missing
+
+    // Every key with its value, sorted by key (bytewise). For tools; the game does not list keys.
+    struct Entry {
+        std::string key;
+        std::variant<std::int64_t, std::string> value;
+    };
+    std::vector<Entry> All();
+
+    // False for an in-memory store (nothing survives the run).
+    bool Persistent() const;
+    // The database file; empty for an in-memory store.
+    const std::filesystem::path& File() const;
+
+    // The user's data folder: $XDG_DATA_HOME/beatduel when set (and absolute), else
+    // ~/.local/share/beatduel. Empty when neither can be found.
+    static std::filesystem::path DefaultDataDir();
+
+    // The process-wide store the game uses, opened on first use in the configured folder.
+    static Store& Instance();
+    // Chooses the folder of the process-wide store (the program's --data-dir); a store already
+    // opened elsewhere is closed, and the next Instance() opens the new folder.
+    static void SetDataDir(std::filesystem::path dataDir);
+    static std::filesystem::path DataDir();  // the configured folder, else DefaultDataDir()
+
+private:
+    struct Impl;
+    explicit Store(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bd
