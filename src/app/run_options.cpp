@@ -7,6 +7,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/sdl/window_backend.h"
+#include "platform/store.h"
 
 namespace bd::app {
 
@@ -24,6 +25,7 @@ void AddRunOptions(CLI::App& cli, RunOptions& o) {
 Face MakeFace(const RunOptions& o) {
     Face face;
     Random::Seed(o.seed);
+    if (!o.dataDir.empty()) Store::SetDataDir(o.dataDir);
     if (!o.headless) {
         std::string whyNot;
         face.backend = CreateWindowBackend({}, whyNot);
