@@ -1,12 +1,173 @@
 #include "platform/sdl/window_backend.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/headless/silent_audio.h"
+#include "platform/log.h"
+#include "platform/sdl/frame_clock.h"
+#include "platform/sdl/input_translator.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/text_renderer.h"
+
 namespace bd {
 
-// UNFINISHED: the window face (drawing, sound, input through SDL2) is not written yet; until it
-// is, every run goes headless and says so.
-std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions&, std::string& whyNot) {
-    whyNot = "the window face is not built yet";
-    return nullptr;
+namespace {
+
+class WindowBackend final : public Backend {
+public:
+    WindowBackend(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options)
+        : window_(window), renderer_(renderer), beforePresent_(options.beforePresent),
+          text_(std::make_unique<TextRenderer>(renderer)), painter_(std::make_unique<Painter>(renderer, *text_)) {
+        auto mixer = std::make_unique<MixerAudio>();
+        if (mixer->IsOpen()) {
+            audio_ = std::move(mixer);
+        } else {
+            Log::Warn("no sound: " + mixer->Error() + "; audio stays silent but keeps its positions");
+            mixer.reset();
+            audio_ = std::make_unique<SilentAudio>();
+        }
+        SDL_DisplayMode mode;
+        if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
+        UpdateView();
+    }
+
+    ~WindowBackend() override {
+        painter_.reset();
+        text_.reset();  // its textures go before the renderer
+        audio_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    double FrameDelta() override {
+        // Vsync paces the frames in Present. Where it does nothing (some drivers), a frame that
+        // comes in far too early waits out the display's refresh so the loop does not spin.
+        const double period = 1.0 / refreshRate_;
+        const double early = clock_.SinceLast();
+        if (early > 0 && early < period / 2) SDL_Delay(static_cast<Uint32>(std::lround((period - early) * 1000)));
+        return clock_.Next();
+    }
+
+    void PollEvents(std::vector<InputEvent>& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateView();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.ReleaseAll(out);
+                continue;
+            }
+            if (input_.Translate(e, out)) ToggleFullscreen();
+        }
+    }
+
+    void Draw() override {
+        UpdateView();
+        painter_->DrawFrame(box_);
+        text_->EndFrame();
+        if (beforePresent_) beforePresent_(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    AudioDevice& Audio() override { return *audio_; }
+
+    void OpenURL(std::string_view url) override {
+        // SDL reports success even when no browser starts, so the request is all we can log.
+        const std::string u(url);
+        SDL_OpenURL(u.c_str());
+        Log::Info("window: asked the system browser to open " + u);
+    }
+
+    bool IsHeadless() const override { return false; }
+
+private:
+    void UpdateView() {
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (dw == box_.drawableW && dh == box_.drawableH && ww == windowW_ && wh == windowH_ && viewSet_) return;
+        viewSet_ = true;
+        windowW_ = ww;
+        windowH_ = wh;
+        box_ = Letterbox::Fit(dw, dh);
+        ApplyScreenSize(box_);
+        input_.SetView(ww, wh, box_);
+    }
+
+    void ToggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::Warn(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+        UpdateView();
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    std::function<void(SDL_Renderer*)> beforePresent_;
+    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<AudioDevice> audio_;
+    InputTranslator input_;
+    FrameClock clock_;
+    Letterbox box_;
+    int windowW_ = 0, windowH_ = 0;
+    bool viewSet_ = false;
+    int refreshRate_ = 60;
+};
+
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+    // SDL_RENDER_DRIVER, when set, picks the driver; else the first accelerated one.
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r) return r;
+    Log::Warn(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (r) SDL_RenderSetVSync(r, 1);
+    return r;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::string& whyNot) {
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        whyNot = std::string("SDL cannot start video (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow("Beat Duel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!window) {
+        whyNot = std::string("SDL cannot open a window (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, 320, 180);
+    SDL_Renderer* renderer = MakeRenderer(window);
+    if (!renderer) {
+        whyNot = std::string("SDL cannot draw in the window (") + SDL_GetError() + ")";
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(renderer, &dw, &dh);
+    Log::Info(std::string("window: '") + SDL_GetCurrentVideoDriver() + "' video, renderer '" + (info.name ? info.name : "?") +
+              "', vsync " + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off") + ", drawable " +
+              std::to_string(dw) + "x" + std::to_string(dh));
+    return std::make_unique<WindowBackend>(window, renderer, options);
 }
 
 }  // namespace bd

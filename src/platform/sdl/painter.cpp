@@ -1,0 +1,281 @@
+#include "platform/sdl/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/widgets.h"
+
+namespace bd {
+
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Lerp(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+// The stand-in outline: the box's own colour, darker.
+Color Darker(Color c) { return {c.r * 0.4f, c.g * 0.4f, c.b * 0.4f, c.a}; }
+float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, TextRenderer& text) : renderer_(renderer), text_(text) {}
+
+Picture Painter::FindPicture(const std::string& name) {
+    if (name.empty()) return {};
+    if (pictures_) {
+        if (Picture p = pictures_(name)) return p;
+    }
+    if (missing_.insert(name).second) Log::Warn("picture '" + name + "' not found: drawn as a flat box");
+    return {};
+}
+
+Vec2 Painter::WorldToDrawable(Vec3 world) const {
+    const Vec3 s = camera_->WorldToScreenPoint(world);
+    return box_.ScreenToDrawable({s.x, s.y});
+}
+
+void Painter::Collect(const GameObject& g, bool underCanvas) {
+    if (!g.ActiveInHierarchy()) return;
+    if (!underCanvas) {
+        if (const auto* c = g.GetComponent<Canvas>()) {
+            canvases_.push_back({c->sortOrder, seq_++, &g});
+            underCanvas = true;
+        }
+    }
+    for (const auto& comp : g.Components()) {
+        if (const auto* sr = dynamic_cast<const SpriteRenderer*>(comp.get())) {
+            if (sr->enabled) world_.push_back({sr->sortingLayer, sr->orderInLayer, seq_++, &g, sr, nullptr});
+        } else if (const auto* tr = dynamic_cast<const TrailRenderer*>(comp.get())) {
+            if (tr->enabled && !tr->Points().empty()) world_.push_back({tr->sortingLayer, tr->orderInLayer, seq_++, &g, nullptr, tr});
+        }
+    }
+    for (const auto& child : g.Children()) Collect(*child, underCanvas);
+}
+
+void Painter::DrawFrame(const Letterbox& box) {
+    box_ = box;
+    camera_ = Camera::Main();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{box.x, box.y, box.w, box.h};
+    const SDL_Color bg = camera_ ? ToSdl(camera_->background) : SDL_Color{0, 0, 0, 255};
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, &area);
+
+    world_.clear();
+    canvases_.clear();
+    seq_ = 0;
+    for (const auto& root : Engine::Get().Roots()) Collect(*root, false);
+
+    if (camera_ && camera_->orthographicSize > 0) {
+        std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            return a.seq < b.seq;
+        });
+        for (const WorldItem& w : world_) {
+            if (w.sprite) DrawSprite(*w.object, *w.sprite);
+            else DrawTrail(*w.object, *w.trail);
+        }
+    }
+
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
+        return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.seq < b.seq;
+    });
+    for (const CanvasItem& c : canvases_) DrawWidgets(*c.object);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::FillRect(const Rect& d, Color c) {
+    if (c.a <= 0 || d.w <= 0 || d.h <= 0) return;
+    const SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    const SDL_FRect r{d.x, d.y, d.w, d.h};
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void Painter::FillQuad(const Vec2 (&q)[4], Color c) {
+    if (c.a <= 0) return;
+    const SDL_Color s = ToSdl(c);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{q[i].x, q[i].y}, s, {0, 0}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+}
+
+void Painter::OutlineQuad(const Vec2 (&q)[4], float t, Color c) {
+    if (c.a <= 0) return;
+    // The inner ring: each corner moved inwards along both of its edges.
+    const Vec2 u = q[1] - q[0], v = q[3] - q[0];
+    const float lu = Length(u), lv = Length(v);
+    if (lu < 2 * t || lv < 2 * t) {
+        FillQuad(q, c);
+        return;
+    }
+    const Vec2 du = u * (t / lu), dv = v * (t / lv);
+    const Vec2 inner[4] = {q[0] + du + dv, q[1] - du + dv, q[2] - du - dv, q[3] + du - dv};
+    const SDL_Color s = ToSdl(c);
+    SDL_Vertex vert[8];
+    for (int i = 0; i < 4; ++i) {
+        vert[i] = {{q[i].x, q[i].y}, s, {0, 0}};
+        vert[i + 4] = {{inner[i].x, inner[i].y}, s, {0, 0}};
+    }
+    int idx[24];
+    for (int i = 0, k = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        const int tri[6] = {i, j, j + 4, i, j + 4, i + 4};
+        for (int n : tri) idx[k++] = n;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vert, 8, idx, 24);
+}
+
+void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
+    if (sr.color.a <= 0) return;
+    const Vec3 p = g.Position();
+    const Vec3 s = g.LossyScale();
+    const float rot = g.Rotation();
+    const float hx = sr.size.x * s.x / 2, hy = sr.size.y * s.y / 2;
+    if (hx == 0 || hy == 0) return;
+    const Picture pic = FindPicture(sr.sprite);
+    if (pic) {
+        const Vec2 c = WorldToDrawable(p);
+        const float ppuX = Length(WorldToDrawable(p + Vec3{1, 0, 0}) - c);
+        const float ppuY = Length(WorldToDrawable(p + Vec3{0, 1, 0}) - c);
+        const float w = std::abs(2 * hx) * ppuX, h = std::abs(2 * hy) * ppuY;
+        const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+        int flip = SDL_FLIP_NONE;
+        if (sr.flipX != (hx < 0)) flip |= SDL_FLIP_HORIZONTAL;
+        if (hy < 0) flip |= SDL_FLIP_VERTICAL;
+        const SDL_Color tint = ToSdl(sr.color);
+        SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(pic.texture, tint.a);
+        // SDL turns clockwise on a y-down screen; the world turns counter-clockwise, y up.
+        SDL_RenderCopyExF(renderer_, pic.texture, nullptr, &dst, -rot, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    const Vec3 local[4] = {{-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}};
+    Vec2 q[4];
+    for (int i = 0; i < 4; ++i) q[i] = WorldToDrawable(p + RotateZ(local[i], rot));
+    if (std::fmod(rot, 90.0f) == 0) {
+        const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+        const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+        FillRect({x0, y0, x1 - x0, y1 - y0}, sr.color);
+    } else {
+        FillQuad(q, sr.color);
+    }
+    if (!sr.sprite.empty()) OutlineQuad(q, std::max(1.0f, std::round(2 * box_.ScaleY())), Darker(sr.color));
+}
+
+void Painter::DrawTrail(const GameObject& g, const TrailRenderer& tr) {
+    struct P {
+        Vec2 d;
+        float age;
+    };
+    std::vector<P> pts;
+    pts.reserve(tr.Points().size() + 1);
+    const double now = Time::time;
+    const float span = tr.time > 0 ? tr.time : 1;
+    for (const auto& point : tr.Points())
+        pts.push_back({WorldToDrawable(point.position), static_cast<float>(std::clamp((now - point.time) / span, 0.0, 1.0))});
+    // The ribbon reaches up to where the object is now.
+    const Vec2 head = WorldToDrawable(g.Position());
+    if (pts.empty() || Length(head - pts.back().d) > 0.5f) pts.push_back({head, 0});
+    if (pts.size() < 2) return;
+    const Vec2 o = WorldToDrawable(g.Position() + Vec3{0, tr.width, 0});
+    const float half = Length(o - head) / 2;
+    vertices_.clear();
+    indices_.clear();
+    Vec2 normal{0, 0};
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vec2 a = pts[i > 0 ? i - 1 : 0].d, b = pts[i + 1 < pts.size() ? i + 1 : i].d;
+        const Vec2 dir = b - a;
+        const float len = Length(dir);
+        if (len > 1e-4f) normal = {-dir.y / len, dir.x / len};
+        const SDL_Color c = ToSdl(Lerp(tr.startColor, tr.endColor, pts[i].age));
+        const Vec2 l = pts[i].d + normal * half, r = pts[i].d - normal * half;
+        vertices_.push_back({{l.x, l.y}, c, {0, 0}});
+        vertices_.push_back({{r.x, r.y}, c, {0, 0}});
+        if (i > 0) {
+            const int k = static_cast<int>(2 * i);
+            for (int n : {k - 2, k - 1, k, k - 1, k + 1, k}) indices_.push_back(n);
+        }
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void Painter::DrawWidgets(const GameObject& g) {
+    if (!g.ActiveInHierarchy()) return;
+    bool laidOut = false;
+    Rect ref;
+    for (const auto& comp : g.Components()) {
+        const Component* c = comp.get();
+        const auto* img = dynamic_cast<const Image*>(c);
+        const auto* slider = img ? nullptr : dynamic_cast<const Slider*>(c);
+        const auto* text = img || slider ? nullptr : dynamic_cast<const Text*>(c);
+        if (!img && !slider && !text) continue;
+        if (!laidOut) {
+            ref = WidgetRect(g);
+            laidOut = true;
+        }
+        if (img && img->enabled) DrawImage(g, *img, ref);
+        else if (slider) DrawSlider(*slider, ref);
+        else if (text && text->enabled) text_.Draw(*text, box_.ToDrawable(ref), box_.ScaleY());
+    }
+    for (const auto& child : g.Children()) DrawWidgets(*child);
+}
+
+void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect) {
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    if (c.a <= 0 || fill <= 0 || d.w <= 0 || d.h <= 0) return;
+    const Picture pic = FindPicture(sprite);
+    if (pic && preserveAspect && pic.width > 0 && pic.height > 0) {
+        const float k = std::min(d.w / static_cast<float>(pic.width), d.h / static_cast<float>(pic.height));
+        const float w = pic.width * k, h = pic.height * k;
+        d = {d.x + (d.w - w) / 2, d.y + (d.h - h) / 2, w, h};
+    }
+    const float cut = d.w * fill;
+    const Rect shown{fromRight ? d.x + d.w - cut : d.x, d.y, cut, d.h};
+    if (!pic) {
+        FillRect(shown, c);
+        if (!sprite.empty()) {
+            const Vec2 q[4] = {{shown.x, shown.y + shown.h}, {shown.x + shown.w, shown.y + shown.h}, {shown.x + shown.w, shown.y}, {shown.x, shown.y}};
+            OutlineQuad(q, std::max(1.0f, std::round(2 * box_.ScaleY())), Darker(c));
+        }
+        return;
+    }
+    const float srcW = static_cast<float>(pic.width) * fill;
+    SDL_Rect src{fromRight ? pic.width - static_cast<int>(std::lround(srcW)) : 0, 0, static_cast<int>(std::lround(srcW)), pic.height};
+    const SDL_FRect dst{shown.x, shown.y, shown.w, shown.h};
+    const SDL_Color tint = ToSdl(c);
+    SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(pic.texture, tint.a);
+    SDL_RenderCopyF(renderer_, pic.texture, src.w > 0 ? &src : nullptr, &dst);
+}
+
+void Painter::DrawImage(const GameObject& g, const Image& img, const Rect& ref) {
+    Color c = img.color;
+    // A button tints the image on its own object: disabled, pressed or normal.
+    if (const auto* b = g.GetComponent<Button>())
+        c = Mul(c, !b->interactable ? b->disabledColor : b->IsPressed() ? b->pressedColor : b->normalColor);
+    DrawPictureRect(img.sprite, c, box_.ToDrawable(ref), img.fillAmount, false, img.preserveAspect);
+}
+
+void Painter::DrawSlider(const Slider& s, const Rect& ref) {
+    const Rect d = box_.ToDrawable(ref);
+    DrawPictureRect(s.backgroundSprite, s.backgroundColor, d, 1, false, false);
+    DrawPictureRect(s.fillSprite, s.fillColor, d, s.NormalizedValue(), s.rightToLeft, false);
+}
+
+}  // namespace bd

@@ -1,0 +1,89 @@
+#pragma once
+// Draws what the renderer and widget models hold, once a frame: the world through the main
+// camera (sprite and trail renderers under active objects, by sorting layer, then order in
+// layer, then tree order), then the canvases (by sort order, then tree order) with their images,
+// panels, sliders, button looks and texts, all inside the letterboxed game area.
+#include <SDL.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/text_renderer.h"
+
+namespace bd {
+
+class Camera;
+class Image;
+class Slider;
+class SpriteRenderer;
+class TrailRenderer;
+
+// A named picture as a texture (owned by whoever looks it up).
+struct Picture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    explicit operator bool() const { return texture != nullptr; }
+};
+using PictureLookup = std::function<Picture(const std::string& name)>;
+
+class Painter {
+public:
+    Painter(SDL_Renderer* renderer, TextRenderer& text);
+
+    // Where named pictures come from. Without one (or for a name it does not know) a picture is
+    // drawn as a flat box of its colour with a thin darker outline, so the game stays playable.
+    void SetPictures(PictureLookup lookup) { pictures_ = std::move(lookup); }
+
+    // Clears the output and draws the whole frame into the game area of `box`.
+    void DrawFrame(const Letterbox& box);
+
+    // Pictures asked for by name that could not be found (each is logged once).
+    const std::set<std::string>& MissingPictures() const { return missing_; }
+
+private:
+    struct WorldItem {
+        int layer = 0, order = 0;
+        size_t seq = 0;  // tree order
+        const GameObject* object = nullptr;
+        const SpriteRenderer* sprite = nullptr;
+        const TrailRenderer* trail = nullptr;
+    };
+    struct CanvasItem {
+        int sortOrder = 0;
+        size_t seq = 0;
+        const GameObject* object = nullptr;
+    };
+
+    void Collect(const GameObject& g, bool underCanvas);
+    void DrawSprite(const GameObject& g, const SpriteRenderer& sr);
+    void DrawTrail(const GameObject& g, const TrailRenderer& tr);
+    void DrawWidgets(const GameObject& g);
+    void DrawImage(const GameObject& g, const Image& img, const Rect& ref);
+    void DrawSlider(const Slider& s, const Rect& ref);
+    // A picture (or its stand-in) stretched over a drawable rectangle, cut to `fill` from the left
+    // (or from the right with `fromRight`).
+    void DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect);
+    void FillRect(const Rect& d, Color c);
+    void FillQuad(const Vec2 (&corners)[4], Color c);
+    void OutlineQuad(const Vec2 (&corners)[4], float thickness, Color c);
+    Picture FindPicture(const std::string& name);
+    Vec2 WorldToDrawable(Vec3 world) const;
+
+    SDL_Renderer* renderer_;
+    TextRenderer& text_;
+    PictureLookup pictures_;
+    std::set<std::string> missing_;
+    Letterbox box_;
+    const Camera* camera_ = nullptr;
+    size_t seq_ = 0;
+    std::vector<WorldItem> world_;
+    std::vector<CanvasItem> canvases_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace bd
