@@ -4,10 +4,12 @@
 #include "app/commands.h"
 #include "app/demo_scene.h"
 #include "app/run_options.h"
+#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "scenes/ads_test_scene.h"
 
 namespace bd::app {
 
@@ -27,6 +29,18 @@ int RunDemo(Face& face) {
     return 0;
 }
 
+// The ads test scene; headless without a script of its own it follows the scene's default one.
+int RunAdsDemo(Face& face, const RunOptions& options) {
+    scenes::AdsTestReport report;
+    scenes::RegisterAdsTestScene(report);
+    if (face.headless && options.script.empty())
+        face.headless->SetScript(ParseScript(scenes::AdsTestDefaultScript()).lines);
+    SceneManager::LoadScene(scenes::kAdsTestScene);
+    Engine::Get().Run();
+    Log::Info(report.Summary());
+    return 0;
+}
+
 }  // namespace
 
 int RunGame(int argc, char** argv) {
@@ -34,6 +48,8 @@ int RunGame(int argc, char** argv) {
     RunOptions options;
     AddRunOptions(cli, options);
     cli.add_flag("--demo", options.demo, "Run the engine demo scene");
+    bool adsDemo = false;
+    cli.add_flag("--ads-demo", adsDemo, "Run the ads test scene (see --ads)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -45,8 +61,11 @@ int RunGame(int argc, char** argv) {
         return 2;
     }
     Engine::Get().SetBackend(face.backend.get());
+    AdSdk::Configure(ParseAdMode(options.ads).value_or(AdMode::Fill));
     int status = 0;
-    if (options.demo || !SceneManager::Has("Prototype")) {
+    if (adsDemo) {
+        status = RunAdsDemo(face, options);
+    } else if (options.demo || !SceneManager::Has("Prototype")) {
         if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");
         status = RunDemo(face);
     } else {

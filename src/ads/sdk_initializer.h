@@ -1,0 +1,28 @@
+#pragma once
+// Starts the ad-mediation SDK once per run, in the game's first scene, and raises `sdkInitDone`,
+// on which the ad managers and the consent screen wait. Its object survives every scene change.
+#include <string>
+
+#include "platform/object.h"
+
+namespace bd {
+
+class SdkInitializer : public Behaviour {
+public:
+    // The game's app key for the ad-mediation SDK (scene data).
+    std::string adMediationAppKey;
+
+    // True once the SDK has been started; never cleared during a run.
+    static inline bool sdkInitDone = false;
+
+    // The consent screen calls this when the player agrees: the SDK learns of the consent at
+    // once, without waiting for the next start.
+    static void ReportConsent();
+
+    void Start() override;
+
+private:
+    void InitAdMediation();
+};
+
+}  // namespace bd
