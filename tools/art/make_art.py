@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes the game's pictures: assets/art/<group>/<name>.svg and the manifest assets/art/pictures.json.
+
+    tools/art/make_art.py            write every picture and the manifest
+    tools/art/make_art.py --check    exit 1 when a written file differs from what would be written
+
+Standard library only; the output is deterministic, so the files under assets/art are the
+generator's output and are committed with it.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import ui          # noqa: E402
+import characters  # noqa: E402
+import stages      # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+ART = os.path.join(ROOT, "assets", "art")
+
+
+def all_pictures():
+    out = []
+    out += ui.lane_pictures()
+    out += ui.battle_pictures()
+    out += characters.pictures()
+    out += stages.pictures()
+    out += ui.menu_pictures()
+    out += ui.title_pictures()
+    out += ui.dialogue_boxes()
+    names = [n for n, _, _ in out]
+    dupes = {n for n in names if names.count(n) > 1}
+    if dupes:
+        raise SystemExit(f"duplicate picture names: {sorted(dupes)}")
+    return out
+
+
+def build():
+    files = {}
+    rows = []
+    for name, group, svg in all_pictures():
+        rel = f"{group}/{name}.svg"
+        files[rel] = svg.render()
+        rows.append(json.dumps({"name": name, "file": rel, "width": svg.width, "height": svg.height}))
+    # one picture a line, so that a change to the list reads well in a diff
+    files["pictures.json"] = ('{\n "referenceResolution": [1280, 720],\n "pictures": [\n  '
+                              + ",\n  ".join(rows) + "\n ]\n}\n")
+    return files
+
+
+def main(argv):
+    check = "--check" in argv
+    files = build()
+    stale = []
+    for rel, text in files.items():
+        path = os.path.join(ART, rel)
+        old = None
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                old = f.read()
+        if old == text:
+            continue
+        if check:
+            stale.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+    # files under assets/art that the generator no longer writes
+    for dirpath, _, names in os.walk(ART):
+        for n in names:
+            rel = os.path.relpath(os.path.join(dirpath, n), ART).replace(os.sep, "/")
+            if rel.endswith(".svg") and rel not in files:
+                if check:
+                    stale.append(rel)
+                else:
+                    os.remove(os.path.join(dirpath, n))
+    if check:
+        if stale:
+            print("out of date: " + ", ".join(sorted(stale)))
+            return 1
+        print(f"{len(files) - 1} pictures are up to date")
+        return 0
+    total = sum(len(t.encode()) for t in files.values())
+    print(f"wrote {len(files) - 1} pictures and the manifest, {total / 1024:.0f} KiB")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
