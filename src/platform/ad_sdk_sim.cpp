@@ -118,8 +118,20 @@ void SimulatedAdSdk::Pump() {
     }
 }
 
+void SimulatedAdSdk::ForgetScreenIfWorldWasReset() {
+    if (!hostMade_ || host_) return;
+    hostMade_ = false;
+    queue_.clear();
+    banner_ = {false, false, false, banner_.generation + 1, {}, BannerPosition::Top};
+    interstitialReady_ = interstitialLoading_ = false;
+    show_ = {};
+    Log::Debug("ad sdk: the world was reset; pending events and shown ads are gone");
+}
+
 void SimulatedAdSdk::EnsureHost() {
+    ForgetScreenIfWorldWasReset();
     if (host_) return;
+    hostMade_ = true;
     GameObject& root = GameObject::Create("AdSdk");
     root.AddComponent<Canvas>().sortOrder = kSortBanner;
     DontDestroyOnLoad(root);
@@ -197,11 +209,13 @@ void SimulatedAdSdk::LoadBanner(BannerSize, BannerPosition position, std::string
 }
 
 void SimulatedAdSdk::HideBanner() {
+    ForgetScreenIfWorldWasReset();
     banner_.hidden = true;
     RefreshBanner();
 }
 
 void SimulatedAdSdk::DisplayBanner() {
+    ForgetScreenIfWorldWasReset();
     banner_.hidden = false;
     RefreshBanner();
 }
@@ -234,6 +248,7 @@ void SimulatedAdSdk::ClickBanner() {
 // ---- interstitial ----
 
 void SimulatedAdSdk::LoadInterstitial() {
+    ForgetScreenIfWorldWasReset();
     if (!Initialized(AdUnit::Interstitial)) {
         Queue(0, "interstitial load failed", [this] { events.interstitialAdLoadFailed.Raise(kNotStarted); });
         return;
@@ -252,7 +267,9 @@ void SimulatedAdSdk::LoadInterstitial() {
     });
 }
 
-bool SimulatedAdSdk::IsInterstitialReady() { return interstitialReady_ && show_.kind == ShowKind::None; }
+bool SimulatedAdSdk::IsInterstitialReady() {
+    ForgetScreenIfWorldWasReset();
+    return interstitialReady_ && show_.kind == ShowKind::None; }
 
 void SimulatedAdSdk::ShowInterstitial(std::string_view placement) {
     if (!IsInterstitialReady()) {
@@ -274,6 +291,7 @@ void SimulatedAdSdk::ShowInterstitial(std::string_view placement) {
 // ---- rewarded video ----
 
 bool SimulatedAdSdk::IsRewardedVideoAvailable() {
+    ForgetScreenIfWorldWasReset();
     return Initialized(AdUnit::RewardedVideo) && mode_ != AdMode::NoFill && show_.kind == ShowKind::None;
 }
 

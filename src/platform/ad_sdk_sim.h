@@ -99,6 +99,9 @@ private:
 
     void Queue(double delay, std::string what, std::function<void()> raise);
     void EnsureHost();
+    // The host only goes when the whole world is torn down (an engine reset): what was on screen
+    // or on its way goes with it. The started units and the consent stay, as sdkInitDone does.
+    void ForgetScreenIfWorldWasReset();
     void RefreshBanner();
     void OpenCard(ShowKind kind);
     void UpdateCard(double elapsed);
@@ -116,6 +119,7 @@ private:
     Show show_;
 
     Ref<AdSimHost> host_;
+    bool hostMade_ = false;
     Ref<GameObject> bannerStrip_;
     Ref<GameObject> card_;
     Ref<Text> countDown_;

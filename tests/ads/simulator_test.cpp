@@ -218,3 +218,28 @@ TEST_F(SimulatedSdk, RequestsBeforeTheUnitIsStartedFail) {
 
 }  // namespace
 }  // namespace bd::test
+
+namespace bd::test {
+namespace {
+
+// A test's engine reset takes the simulator's objects; what was on screen or queued goes too, so
+// no stale event reaches the next case.
+TEST_F(SimulatedSdk, AnEngineResetDropsShownAdsAndPendingEvents) {
+    SimulatedAdSdk& sim = Simulator(AdMode::Fill);
+    sim.Init("key", kAllUnits);
+    Frames(2);
+    sim.ShowRewardedVideo("DefaultRewardedVideo");
+    sim.LoadInterstitial();
+    Engine::Get().Reset();
+
+    GameObject& owner = GameObject::Create("Listener");
+    EventLog log(sim, owner);
+    EXPECT_TRUE(sim.IsRewardedVideoAvailable()) << "the started units stay";
+    EXPECT_FALSE(sim.FullScreenShowing());
+    sim.LoadInterstitial();
+    RunFor(1.2);
+    EXPECT_EQ(log.Take(), std::vector<std::string>{"interstitial ready"});
+}
+
+}  // namespace
+}  // namespace bd::test
