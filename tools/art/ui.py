@@ -114,7 +114,7 @@ def battle_pictures():
     out.append(("countdown-set", "battle", word_picture("Set", 140, "#33b6ff", "#4656ff")))
 
     def go_burst(s, w, h):
-        s.poly(star_points(w / 2, h / 2, h * 0.62, h * 0.4, 12), s.radial(
+        s.poly(star_points(w / 2, h / 2, h * 0.49, h * 0.36, 14), s.radial(
             [(0, "#fff6b0"), (1, "#ff9d2e")]), INK, 5)
     out.append(("countdown-go", "battle", word_picture("Go!", 150, "#3ee08f", "#12a862",
                                                        extra=go_burst)))
@@ -324,7 +324,8 @@ def menu_pictures():
         s.rect(6, 16, 548, 136, 40, darker(colour, 0.5), INK, 7)
         s.rect(6, 6, 548, 136, 40, s.shade(colour, 0.3, 0.25), INK, 7)
         deco(s)
-        lettering(s, text, 300, 44, 58, WHITE, "#fff0c8")
+        size = min(58, 58 * 400 / measure(text.upper(), 58))
+        lettering(s, text, 310, 74 - size / 2, size, WHITE, "#fff0c8")
         return s
     out.append(("menu-story-mode", "ui", menu_card("Story mode", "#ff4fa3",
                 lambda s: draw_arrow(s, 58, 74, 58, 0, "#ffd23f", 5, False))))
@@ -365,18 +366,21 @@ def backdrop(top, bottom, ray, seed_colours):
 
 def title_pictures():
     out = []
-    s = Svg(820, 430)
-    s.poly(star_points(410, 200, 200, 150, 14), s.radial([(0, "#fff6b0"), (1, "#ff9d2e")]), INK, 6)
-    lettering(s, "Beat", 410, 40, 130, "#ff4fa3", "#b92bff", slant=-8)
-    lettering(s, "Duel", 410, 200, 130, "#33b6ff", "#3d48e8", slant=-8)
+    s = Svg(820, 440)
+    s.open("translate(410 205) scale(1.45 0.86)")
+    s.poly(star_points(0, 0, 236, 176, 16), s.radial([(0, "#fff6b0"), (1, "#ff9d2e")]), INK, 5)
+    s.close()
+    lettering(s, "Beat", 410, 36, 130, "#ff4fa3", "#b92bff", slant=-8)
+    lettering(s, "Duel", 410, 196, 130, "#33b6ff", "#3d48e8", slant=-8)
     for i, (_, colour, direction) in enumerate(LANES):
-        draw_arrow(s, 260 + i * 100, 384, 76, direction, colour, 6, False)
+        draw_arrow(s, 260 + i * 100, 396, 72, direction, colour, 6, False)
     out.append(("logo", "title", s))
     frames = [("#fff3a8", 1.0), ("#fff3a8", 0.45), (WHITE, 1.0), ("#ff9ad0", 1.0)]
     for i, (colour, alpha) in enumerate(frames):
-        s = Svg(700, 110)
+        w = int(measure("PRESS TO START", 56) + 60)
+        s = Svg(w, 110)
         s.open(opacity=alpha)
-        lettering(s, "Press to start", 350, 22, 56, colour, darker(colour, 0.2))
+        lettering(s, "Press to start", w / 2, 22, 56, colour, darker(colour, 0.2))
         s.close()
         out.append((f"title-press-to-start-{i}", "title", s))
     out.append(("title-background", "title", backdrop("#2a1a66", "#6a2a8a", "#ffd23f",
