@@ -327,7 +327,7 @@ void SimulatedAdSdk::OpenCard(ShowKind kind) {
     card_ = &card;
 
     GameObject& backdrop = Widget("AdBackdrop", card, {0, 0}, {1, 1}, {0, 0});
-    backdrop.AddComponent<Image>().color = Color::Hex(0x14101e, 0.96f);
+    backdrop.AddComponent<Image>().color = Color::Hex(0x14101e);
     backdrop.AddComponent<Button>();  // takes the clicks meant for the game below
 
     GameObject& title = Widget("AdTitle", card, {0.5f, 0.78f}, {0.5f, 0.78f}, {1000, 80});
@@ -336,7 +336,7 @@ void SimulatedAdSdk::OpenCard(ShowKind kind) {
     titleText.fontSize = 56;
     titleText.bold = true;
 
-    GameObject& body = Widget("AdBody", card, {0.5f, 0.6f}, {0.5f, 0.6f}, {1000, 60});
+    GameObject& body = Widget("AdBody", card, {0.5f, 0.6f}, {0.5f, 0.6f}, {1240, 60});
     auto& bodyText = body.AddComponent<Text>();
     bodyText.text = "A sample ad from the simulated ad service \xc2\xb7 " + show_.placement;
     bodyText.fontSize = 30;
