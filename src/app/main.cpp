@@ -13,6 +13,7 @@ struct Command {
 // One line per command; the command's own file parses the rest of the line.
 constexpr Command kCommands[] = {
     {"play", bd::app::RunGame},
+    {"battle", bd::app::BattleCommand},
     {"check-chart", bd::app::CheckChartCommand},
     {"progress", bd::app::ProgressCommand},
 };

@@ -1,6 +1,7 @@
 // `beatduel [options]`: plays the game in a window, or headless with --headless.
 #include <CLI/CLI.hpp>
 
+#include "app/battle_run.h"
 #include "app/commands.h"
 #include "app/demo_scene.h"
 #include "app/run_options.h"
@@ -10,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "scenes/ads_test_scene.h"
+#include "scenes/battle_scene.h"
 
 namespace bd::app {
 
@@ -62,6 +64,7 @@ int RunGame(int argc, char** argv) {
     }
     Engine::Get().SetBackend(face.backend.get());
     AdSdk::Configure(ParseAdMode(options.ads).value_or(AdMode::Fill));
+    scenes::RegisterBattleScene();
     int status = 0;
     if (adsDemo) {
         status = RunAdsDemo(face, options);
@@ -69,8 +72,10 @@ int RunGame(int argc, char** argv) {
         if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");
         status = RunDemo(face);
     } else {
-        SceneManager::LoadScene("Prototype");
-        Engine::Get().Run();
+        // Until the start-up scenes exist: a story battle of week 0's first song, normal.
+        BattleRun first;
+        first.faceScript = !options.script.empty();  // run seconds, on the face
+        status = RunBattle(face, first);
     }
     Engine::Get().Reset();
     Engine::Get().SetBackend(nullptr);

@@ -1,0 +1,228 @@
+#include "app/battle_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "battle/autoplay.h"
+#include "battle/game_manager.h"
+#include "data/game_data.h"
+#include "data/week.h"
+#include "hud/ui_manager.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "scenes/battle_scene.h"
+#include "scenes/survivors.h"
+
+namespace bd::app {
+
+namespace {
+
+// Fills the run state as the menu would before loading the battle. Empty on success, else why not.
+std::string FillRunState(const BattleRun& run) {
+    if (!run.freePlay.empty()) {
+        GameData::gameMode = std::string(kFreePlay);
+        GameData::songName = run.freePlay;
+        return {};
+    }
+    WeekResult w = LoadWeek("week" + std::to_string(run.week));
+    if (!w) {
+        std::string why = "there is no playable week " + std::to_string(run.week);
+        for (const std::string& e : w.errors) why += "\n  " + e;
+        return why;
+    }
+    const Week& week = *w.week;
+    int song = 0;
+    if (!run.song.empty()) {
+        auto it = std::find(week.songs.begin(), week.songs.end(), run.song);
+        if (it != week.songs.end()) {
+            song = static_cast<int>(it - week.songs.begin());
+        } else {
+            char* end = nullptr;
+            const long n = std::strtol(run.song.c_str(), &end, 10);
+            if (end == run.song.c_str() || *end || n < 0 || static_cast<size_t>(n) >= week.songs.size()) {
+                std::string names;
+                for (const std::string& s : week.songs) names += (names.empty() ? "" : ", ") + s;
+                return "week " + std::to_string(run.week) + " has no song \"" + run.song + "\" (its songs: " + names + ")";
+            }
+            song = static_cast<int>(n);
+        }
+    }
+    GameData::gameMode = std::string(kStoryMode);
+    GameData::weekID = run.week;
+    GameData::songID = song;
+    GameData::gameDiffucltie = run.difficulty;
+    GameData::AdsWatched = false;
+    // As if the week had been played from its first song: one stage and opponent on per switch
+    // already passed (the battle itself moves on at a switch song, and resets on song 0).
+    int passed = 0;
+    for (int id : week.switchIDs) passed += id >= 0 && id < song;
+    GameData::backgroundID = passed;
+    GameData::player2ID = passed;
+    return {};
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct Figures {
+    std::uint64_t frames = 0;
+    double songSeconds = 0;
+    double wallSeconds = 0;
+};
+
+std::string ReportJson(const Figures& f) {
+    GameManager* gm = GameManager::instance.Get();
+    std::string song;
+    int week = GameData::weekID;
+    if (gm) {
+        week = gm->week.weekID;
+        const int id = GameData::songID;
+        if (id >= 0 && static_cast<size_t>(id) < gm->week.songs.size()) song = gm->week.songs[static_cast<size_t>(id)];
+    }
+    const bool free = GameData::gameMode != kStoryMode;
+    const float health = UiManager::instance && UiManager::instance->scoreBar ? UiManager::instance->scoreBar->Value() : 0;
+    std::ostringstream o;
+    o << "{\"week\": " << week << ", \"song\": " << Quote(song)
+      << ", \"difficulty\": " << Quote(free ? std::string(kNormal) : GameData::gameDiffucltie)
+      << ", \"mode\": " << Quote(GameData::gameMode) << ", \"sick\": " << GameData::sick
+      << ", \"good\": " << GameData::good << ", \"combo\": " << GameData::combo << ", \"bad\": " << GameData::bad
+      << ", \"miss\": " << GameData::miss << ", \"health\": " << Number(health) << ", \"frames\": " << f.frames
+      << ", \"songSeconds\": " << Number(f.songSeconds) << ", \"wallSeconds\": " << Number(f.wallSeconds) << "}\n";
+    return o.str();
+}
+
+bool WriteReport(const std::string& where, const std::string& json) {
+    if (where.empty()) return true;
+    if (where == "-") {
+        std::cout << json << std::flush;
+        return true;
+    }
+    std::ofstream out(where);
+    out << json;
+    if (!out) {
+        Log::Error("cannot write the report to " + where);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunBattle(Face& face, const BattleRun& run) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::string why = FillRunState(run);
+    if (!why.empty()) {
+        Log::Error(why);
+        return 2;
+    }
+
+    // Script lines count song seconds, except a click of the start control, which has to come
+    // before the song and counts seconds since the run began.
+    std::vector<ScriptLine> runClock, songClock;
+    if (!run.script.empty()) {
+        auto text = Resources::ReadFile(run.script);
+        if (!text) {
+            Log::Error("cannot read script " + run.script);
+            return 2;
+        }
+        ScriptParse parsed = ParseScript(*text);
+        if (!parsed.error.empty()) {
+            Log::Error(run.script + ": " + parsed.error);
+            return 2;
+        }
+        for (ScriptLine& l : parsed.lines) {
+            const bool start = l.event.kind == InputEvent::Kind::ClickNamed && l.event.name == scenes::kStartButton;
+            (start ? runClock : songClock).push_back(std::move(l));
+        }
+    }
+    const bool autoStart = face.headless && runClock.empty() && !run.faceScript;
+
+    scenes::RegisterBattleScene();
+    scenes::CreateSurvivors();
+    SceneManager::LoadScene(scenes::kBattleScene);
+
+    Autoplay autoplay;
+    autoplay.offsetMs = run.offsetMs;
+    size_t nextRun = 0, nextSong = 0;
+    bool over = false;
+    GameManager::onBattleOver = [&over] { over = true; };
+    Figures figures;
+    double maxSeconds = run.maxSeconds;
+    int status = 0;
+    Engine& engine = Engine::Get();
+    engine.afterFrame = nullptr;
+
+    while (!engine.QuitRequested()) {
+        engine.Frame();
+        ++figures.frames;
+        GameManager* gm = GameManager::instance.Get();
+        if (figures.frames == 1) {
+            if (!gm) {
+                Log::Error("the battle scene has no battle controller");
+                status = 2;
+                break;
+            }
+            if (!gm->setUpError.empty()) {
+                Log::Error("the battle cannot be played: " + gm->setUpError);
+                status = 2;
+                break;
+            }
+            if (maxSeconds < 0 && face.headless) {
+                const double length = gm->songInst && gm->songInst->clip ? gm->songInst->clip->length : 0;
+                maxSeconds = length + 3.5 + 60;
+            }
+            if (autoStart) {
+                InputEvent click;
+                click.kind = InputEvent::Kind::ClickNamed;
+                click.name = scenes::kStartButton;
+                engine.PushEvent(std::move(click));
+            }
+        }
+        if (over) break;
+        if (!gm) continue;
+        while (nextRun < runClock.size() && runClock[nextRun].time <= Time::unscaledTime + 1e-9)
+            engine.PushEvent(runClock[nextRun++].event);
+        if (gm->songStartTime >= 0) {
+            const double now = gm->SongTime();
+            while (nextSong < songClock.size() && songClock[nextSong].time <= now + 1e-9)
+                engine.PushEvent(songClock[nextSong++].event);
+            if (run.autoplay) autoplay.AfterFrame();
+        }
+        if (maxSeconds > 0 && Time::unscaledTime >= maxSeconds) {
+            std::printf("battle stopped after %.1f s: it did not end by itself (paused, out of health, or never "
+                        "started)\n",
+                        Time::unscaledTime);
+            Log::Error("battle stopped after " + Number(Time::unscaledTime) + " s: it did not end by itself");
+            status = 3;
+            break;
+        }
+    }
+    GameManager::onBattleOver = nullptr;
+    if (status == 2) return status;
+    if (GameManager* gm = GameManager::instance.Get()) figures.songSeconds = gm->SongTime();
+    figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!WriteReport(run.report, ReportJson(figures)) && status == 0) status = 1;
+    return status;
+}
+
+}  // namespace bd::app

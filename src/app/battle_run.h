@@ -1,0 +1,29 @@
+#pragma once
+// Running one battle from the command line: the run state filled as the menu would fill it, the
+// survivors made as the start-up scenes would make them, then the battle scene, driven until the
+// battle is over. Shared by `beatduel battle` and by plain `beatduel` (week 0 until the start-up
+// scenes exist).
+#include <string>
+
+#include "app/run_options.h"
+
+namespace bd::app {
+
+struct BattleRun {
+    // Story mode: week, song (its name or its position in the week) and difficulty.
+    int week = 0;
+    std::string song;            // empty: the week's first song
+    std::string difficulty = "normal";
+    // Free play: one of the battle's free-play songs ("tutorial", "no-time", "rusher").
+    std::string freePlay;
+    bool autoplay = false;
+    double offsetMs = 0;
+    std::string script;          // lines of input; times in song seconds (see battle_run.cpp)
+    std::string report;          // a file, or "-" for standard output; empty: none
+    double maxSeconds = -1;
+    bool faceScript = false;     // the face plays a script of its own (then it starts the battle)      // run-clock seconds; < 0: the song's length plus a minute, headless only
+};
+
+int RunBattle(Face& face, const BattleRun& run);
+
+}  // namespace bd::app

@@ -1,0 +1,53 @@
+// `beatduel battle`: starts the battle scene directly, with the run state filled as the menu would.
+#include <CLI/CLI.hpp>
+
+#include "app/battle_run.h"
+#include "app/commands.h"
+#include "platform/ad_sdk.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace bd::app {
+
+int BattleCommand(int argc, char** argv) {
+    CLI::App cli{"Plays one battle of the battle scene, started directly."};
+    RunOptions options;
+    AddRunOptions(cli, options);
+    // A battle's script counts in song seconds: the shared --script (run seconds) gives way.
+    cli.remove_option(cli.get_option("--script"));
+    BattleRun run;
+    auto* week = cli.add_option("--week", run.week, "Story mode: the week to play")->check(CLI::NonNegativeNumber);
+    cli.add_option("--song", run.song, "Story mode: the song, by name or position in the week (default: the first)")
+        ->needs(week);
+    cli.add_option("--difficulty", run.difficulty, "Story mode: easy, normal or hard")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}))
+        ->needs(week);
+    cli.add_option("--free-play", run.freePlay, "Free play: tutorial, no-time or rusher")->excludes(week);
+    auto* autoplay = cli.add_flag("--autoplay", run.autoplay, "Press every player note on the beat");
+    cli.add_option("--offset-ms", run.offsetMs, "With --autoplay: press this many ms late (negative: early)")
+        ->needs(autoplay);
+    cli.add_option("--script", run.script,
+                   "Input lines '<song seconds> <action> <args>' (a click of StartButton counts run seconds)");
+    cli.add_option("--report", run.report, "Write a JSON report at the end to FILE, or - for standard output");
+    cli.add_option("--max-seconds", run.maxSeconds,
+                   "Stop a battle still running after N seconds (default headless: the song's length plus 60)")
+        ->check(CLI::PositiveNumber);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    Face face = MakeFace(options);
+    if (!face.error.empty()) {
+        Log::Error(face.error);
+        return 2;
+    }
+    AdSdk::Configure(ParseAdMode(options.ads).value_or(AdMode::Fill));
+    Engine::Get().SetBackend(face.backend.get());
+    const int status = RunBattle(face, run);
+    Engine::Get().Reset();
+    Engine::Get().SetBackend(nullptr);
+    return status;
+}
+
+}  // namespace bd::app

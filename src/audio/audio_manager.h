@@ -1,0 +1,53 @@
+#pragma once
+// The sound registry: every sound the game's own code starts is found here by name. Effects and
+// the menu music are played and stopped by name; a battle asks for the audio sources of its
+// song's instrumental ("<song>-Inst") and voice ("<song>-Voices") tracks and drives them itself.
+// One registry lives for the whole process (it survives scene changes).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/object.h"
+
+namespace bd {
+
+// One entry of the registry.
+struct Sound {
+    std::string name;                       // compared exactly, case included
+    std::shared_ptr<AudioClip> audioclip;   // the clip; loaded from `clipName` on first use if empty
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    Ref<AudioSource> audioSource;           // made on first use, then kept for the registry's life
+
+    // Resource name of the clip ("audio/<clipName>.wav"). Clips load when the entry is first used,
+    // so that a registry naming every song of the game does not decode them all at start-up.
+    std::string clipName;
+};
+
+class AudioManager : public Behaviour {
+public:
+    static inline Ref<AudioManager> instance;
+
+    std::vector<Sound> sounds;  // effects and menu music: Play, Stop
+    std::vector<Sound> songs;   // "<song>-Inst"
+    std::vector<Sound> voices;  // "<song>-Voices"
+
+    void Awake() override;
+
+    // Plays the `sounds` entry from the start of its clip ("Sound Not Found" when there is none).
+    void Play(std::string_view soundName);
+    // Stops the `sounds` entry; one that never played has nothing to stop.
+    void Stop(std::string_view soundName);
+    // The audio source of a track, made if needed but not played: searched in `songs` when the
+    // name contains "Inst", otherwise in `voices`. Nullptr (and "Sound Not Found") when absent.
+    AudioSource* GetAudioSource(std::string_view soundName);
+
+private:
+    static Sound* Find(std::vector<Sound>& list, std::string_view name);
+    AudioSource& SourceOf(Sound& s);
+};
+
+}  // namespace bd

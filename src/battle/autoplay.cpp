@@ -1,0 +1,79 @@
+#include "battle/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/arrow.h"
+#include "battle/arrow_controller.h"
+#include "battle/game_manager.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+
+namespace bd {
+
+namespace {
+
+constexpr const char* kActions[4] = {"left", "down", "up", "right"};
+
+void Push(InputEvent::Kind kind, int lane) {
+    InputEvent e;
+    e.kind = kind;
+    e.name = kActions[lane];
+    Engine::Get().PushEvent(std::move(e));
+}
+
+}  // namespace
+
+void Autoplay::AfterFrame() {
+    GameManager* gm = GameManager::instance.Get();
+    ArrowController* spawner = ArrowController::instance.Get();
+    if (!gm || !spawner || spawner->controls.size() < 4) return;
+    const double now = gm->SongTime();
+
+    for (size_t i = 0; i < releases_.size();) {
+        if (releases_[i].at <= now) {
+            if (held_[releases_[i].lane]) Push(InputEvent::Kind::ActionUp, releases_[i].lane);
+            held_[releases_[i].lane] = false;
+            releases_.erase(releases_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    std::erase_if(handled_, [](const Ref<GameObject>& r) { return !r; });
+
+    // The next frame's travel is not known yet: take this frame's step as its estimate.
+    const double dt = Time::deltaTime;
+    if (dt <= 0) return;
+    float laneX[4];
+    float fixedY = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+        GameObject* fixed = spawner->controls[static_cast<size_t>(lane)].Get();
+        if (!fixed) return;
+        laneX[lane] = fixed->Position().x;
+        fixedY = fixed->Position().y;
+    }
+    for (const auto& root : Engine::Get().Roots()) {
+        if (root->tag != "Arrow" || root->IsDestroyPending()) continue;
+        Arrow* arrow = root->GetComponent<Arrow>();
+        if (!arrow || arrow->isConfirmed || arrow->done || arrow->isPaused) continue;
+        GameObject* obj = root.get();
+        if (std::find(handled_.begin(), handled_.end(), obj) != handled_.end()) continue;
+        const double target = fixedY + arrow->speed * offsetMs / 1000.0;
+        const double y = obj->Position().y;
+        // Nearest now: the next frame would leave it at least as far from the target.
+        if (std::fabs(y - target) > std::fabs(y + arrow->speed * dt - target)) continue;
+        int lane = 0;
+        for (int l = 1; l < 4; ++l)
+            if (std::fabs(obj->Position().x - laneX[l]) < std::fabs(obj->Position().x - laneX[lane])) lane = l;
+        if (held_[lane]) Push(InputEvent::Kind::ActionUp, lane);
+        Push(InputEvent::Kind::ActionDown, lane);
+        held_[lane] = true;
+        ++presses_;
+        handled_.emplace_back(obj);
+        const double hold = arrow->trail ? arrow->trail->time : 0;
+        std::erase_if(releases_, [lane](const Release& r) { return r.lane == lane; });
+        releases_.push_back({lane, now + hold});
+    }
+}
+
+}  // namespace bd

@@ -1,0 +1,32 @@
+#pragma once
+// A player that never misses, for checks and benchmarks: it presses each arrow's lane on the frame
+// in which the arrow is nearest its fixed arrow's centre (shifted by `offsetMs` of the arrow's
+// travel; negative is early), through the same input path as a key, and releases it after the
+// note's hold. Call AfterFrame() once after every frame: its presses reach the next frame's input
+// step, which judges what this frame left on screen.
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace bd {
+
+class Autoplay {
+public:
+    double offsetMs = 0;
+
+    void AfterFrame();
+    int Presses() const { return presses_; }
+
+private:
+    struct Release {
+        int lane;
+        double at;  // song seconds
+    };
+    std::vector<Ref<GameObject>> handled_;  // arrows already pressed for
+    std::vector<Release> releases_;
+    bool held_[4] = {false, false, false, false};
+    int presses_ = 0;
+};
+
+}  // namespace bd

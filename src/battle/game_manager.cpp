@@ -1,0 +1,253 @@
+// Battle set-up and flow: the first frame's build from the run state, the count-down, the start
+// of the song and its end.
+#include "battle/game_manager.h"
+
+#include <algorithm>
+
+#include "audio/audio_manager.h"
+#include "battle/arrow_controller.h"
+#include "ads/banner_ad_manager.h"
+#include "data/game_data.h"
+#include "hud/ui_manager.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace bd {
+
+void GameManager::Awake() {
+    if (instance && instance.Get() != this) {
+        Destroy(Owner());
+        return;
+    }
+    instance = this;
+}
+
+void GameManager::Start() {
+    GameData::coins = 0;
+    GameData::sick = 0;
+    GameData::good = 0;
+    GameData::miss = 0;
+    GameData::score = 0;
+    GameData::combo = 0;
+    GameData::bad = 0;
+    // The song about to be played is the last of its story week.
+    if (GameData::gameMode == kStoryMode && GameData::weekID >= 0 &&
+        static_cast<size_t>(GameData::weekID) < weeks.size() &&
+        weeks[static_cast<size_t>(GameData::weekID)].songs.size() == static_cast<size_t>(GameData::songID) + 1)
+        GameData::weekScore = 0;
+    songID = GameData::songID;
+    if (songID == 0) {
+        GameData::backgroundID = 0;
+        GameData::player2ID = 0;
+    }
+    if (GameData::gameMode == kStoryMode) StoryMode(GameData::weekID);
+    else FreePlay();
+}
+
+void GameManager::Update() {
+    if (songEnds) GameOver();
+}
+
+namespace {
+
+// The entry at `index`, or the last one when a week's switches have run past the end of its list
+// (a restart of a switch song moves on again).
+const std::string* At(const std::vector<std::string>& list, int index, const char* what) {
+    if (list.empty()) {
+        Log::Error(std::string("battle set-up: the week has no ") + what);
+        return nullptr;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+        Log::Warn(std::string("battle set-up: ") + what + " " + std::to_string(index) + " is past the week's " +
+                  std::to_string(list.size()) + "; using the last");
+        return &list.back();
+    }
+    return &list[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+GameObject* GameManager::Place(const std::string& templateName, GameObject* parent, const char* what) {
+    const Template* t = Templates::Find(templateName);
+    if (!t) {
+        Log::Error(std::string("battle set-up: no template \"") + templateName + "\" for the " + what);
+        return nullptr;
+    }
+    return &Instantiate(*t, parent);
+}
+
+void GameManager::PlaceIcon(const std::string& templateName, GameObject* parent, float x, Ref<GameObject>& out) {
+    GameObject* icon = Place(templateName, parent, "icon");
+    if (!icon) return;
+    icon->rect.anchoredPosition = Vec2{x, 0};
+    out = icon;
+}
+
+void GameManager::CannotPlay(std::string why) {
+    Log::Error("battle cannot be played: " + why);
+    if (setUpError.empty()) setUpError = std::move(why);
+    // Nothing to play: back to the menu, writing nothing (no score, no coins, no week flag).
+    if (SceneManager::Has("MainMenu")) SceneManager::LoadScene("MainMenu");
+}
+
+void GameManager::ReadChart(const std::vector<std::string>* charts, size_t index) {
+    if (!charts) {
+        CannotPlay("difficulty \"" + GameData::gameDiffucltie + "\" is not easy, normal or hard");
+        return;
+    }
+    if (index >= charts->size()) {
+        CannotPlay("the week has no chart for song " + std::to_string(index));
+        return;
+    }
+    ChartResult chart = LoadChart((*charts)[index]);
+    if (!chart) {
+        CannotPlay("chart " + (*charts)[index] + " cannot be read");
+        return;
+    }
+    rootSong = std::move(chart.root);
+}
+
+void GameManager::TakeTracks(const std::string& song) {
+    AudioManager* audio = AudioManager::instance.Get();
+    if (!audio) {
+        Log::Error("battle set-up: there is no sound registry");
+        return;
+    }
+    songInst = audio->GetAudioSource(song + "-Inst");
+    songVoices = audio->GetAudioSource(song + "-Voices");
+}
+
+void GameManager::StoryMode(int weekID) {
+    if (weekID < 0 || static_cast<size_t>(weekID) >= weeks.size()) {
+        CannotPlay("there is no week " + std::to_string(weekID));
+        return;
+    }
+    week = weeks[static_cast<size_t>(weekID)];
+    if (std::find(week.switchIDs.begin(), week.switchIDs.end(), songID) != week.switchIDs.end()) {
+        ++GameData::backgroundID;
+        ++GameData::player2ID;
+    }
+    if (const std::string* stage = At(week.backgrounds, GameData::backgroundID, "stage"))
+        background = Place(*stage, backgroundParent.Get(), "stage");
+    player1 = Place(week.player1, player1Parent.Get(), "player");
+    if (player1) player1Anim = player1->GetComponent<Animator>();
+    PlaceIcon(week.player1Icon, player1IconParent.Get(), 52.6f, player1Icon);
+    if (weekID == 2 || weekID > 5) {
+        if (!week.girlfriend.empty()) gf = Place(week.girlfriend, gfParent.Get(), "girlfriend");
+    }
+    if (const std::string* opponent = At(week.players2, GameData::player2ID, "opponent")) {
+        player2 = Place(*opponent, player2Parent.Get(), "opponent");
+        if (player2) player2Anim = player2->GetComponent<Animator>();
+    }
+    if (const std::string* icon = At(week.players2Icons, GameData::player2ID, "opponent icon"))
+        PlaceIcon(*icon, player2IconParent.Get(), -56.4f, player2Icon);
+    if (songID < 0 || static_cast<size_t>(songID) >= week.songs.size()) {
+        CannotPlay("week " + std::to_string(weekID) + " has no song " + std::to_string(songID));
+        return;
+    }
+    ReadChart(week.ChartsFor(GameData::gameDiffucltie), static_cast<size_t>(songID));
+    TakeTracks(week.songs[static_cast<size_t>(songID)]);
+}
+
+void GameManager::FreePlay() {
+    Log::Info("Freeplay");
+    int position = -1;
+    for (const auto& [name, at] : {std::pair{"tutorial", 0}, std::pair{"no-time", 1}, std::pair{"rusher", 2}}) {
+        if (GameData::songName == name) {
+            Log::Info(name);
+            position = at;
+        }
+    }
+    GameData::songID = 0;
+    if (position < 0 || static_cast<size_t>(position) >= weeks.size()) {
+        CannotPlay("free-play song \"" + GameData::songName + "\" is not one the battle plays");
+        return;
+    }
+    week = weeks[static_cast<size_t>(position)];
+    ReadChart(&week.jsonFilesNormal, 0);
+    if (!week.songs.empty()) TakeTracks(week.songs[0]);
+    if (const std::string* stage = At(week.backgrounds, 0, "stage"))
+        background = Place(*stage, backgroundParent.Get(), "stage");
+    player1 = Place(week.player1, player1Parent.Get(), "player");
+    if (player1) player1Anim = player1->GetComponent<Animator>();
+    PlaceIcon(week.player1Icon, player1IconParent.Get(), 52.6f, player1Icon);
+    if (const std::string* opponent = At(week.players2, 0, "opponent")) {
+        player2 = Place(*opponent, player2Parent.Get(), "opponent");
+        if (player2) player2Anim = player2->GetComponent<Animator>();
+    }
+    if (const std::string* icon = At(week.players2Icons, 0, "opponent icon"))
+        PlaceIcon(*icon, player2IconParent.Get(), -56.4f, player2Icon);
+}
+
+void GameManager::StartGame() {
+    gameStarted = true;
+    StartRoutine(GetReady());
+}
+
+Routine GameManager::GetReady() {
+    constexpr double kStep = 0.7;  // scaled seconds between the count-down's steps
+    auto play = [](const char* name) {
+        if (AudioManager* a = AudioManager::instance.Get()) a->Play(name);
+    };
+    auto copy = [](UiManager& u, const Template& t) -> Ref<GameObject> {
+        return &Instantiate(t, u.countDownParent.Get());
+    };
+
+    play("Intro1");
+    co_await Seconds{kStep};
+    Ref<GameObject> image;
+    if (UiManager* u = UiManager::instance.Get()) image = copy(*u, u->readyImg);
+    play("Intro2");
+    co_await Seconds{kStep};
+    if (image) Destroy(image.Get());
+    if (UiManager* u = UiManager::instance.Get()) image = copy(*u, u->setImg);
+    play("Intro3");
+    co_await Seconds{kStep};
+    if (image) Destroy(image.Get());
+    if (UiManager* u = UiManager::instance.Get()) image = copy(*u, u->goImg);
+    play("IntroGo");
+    co_await Seconds{kStep};
+    if (image) Destroy(image.Get());
+    if (UiManager* u = UiManager::instance.Get()) u->DisplayPrototypeUI(true);
+    co_await Seconds{kStep};
+
+    // The spawner's timers and both tracks start in this one frame: note times count from here.
+    songStartTime = Time::time;
+    static const std::vector<Note> kNoSections;
+    if (ArrowController* spawner = ArrowController::instance.Get())
+        spawner->SpawnArrowsBySong(rootSong ? rootSong->song.notes : kNoSections);
+    if (songInst) songInst->Play();
+    if (songVoices) songVoices->Play();
+    float length = 0;
+    if (songInst && songInst->clip) length = static_cast<float>(songInst->clip->length);
+    else if (songVoices && songVoices->clip) {
+        Log::Warn("battle: the song has no instrumental; its end follows the voice track");
+        length = static_cast<float>(songVoices->clip->length);
+    } else {
+        Log::Warn("battle: the song has no instrumental; it ends at once");
+    }
+    StartRoutine(SongFinished(length));
+}
+
+Routine GameManager::SongFinished(float duration) {
+    co_await Seconds{duration};
+    songEnds = true;
+    co_await Seconds{0.5};
+}
+
+void GameManager::GameOver() {
+    if (BannerAdManager::Instance) BannerAdManager::Instance->HideBannerAd();
+    StartRoutine(SetGameOver());
+}
+
+double GameManager::SongTime() const { return songStartTime < 0 ? 0 : Time::time - songStartTime; }
+
+void GameManager::ReportBattleOver(std::string_view how) {
+    if (battleOver) return;
+    battleOver = true;
+    Log::Info("battle over: " + std::string(how));
+    if (onBattleOver) onBattleOver();
+}
+
+}  // namespace bd

@@ -1,0 +1,105 @@
+#pragma once
+// The battle scene's HUD controller: the health bar and its out-of-health check, the start of a
+// battle from the start panel, showing and hiding the playing HUD, and pause. The same class
+// carries the revive count-down, the result panel with the scene changes out of the battle, and
+// the dialogue's widgets. One .cpp per concern: ui_manager.cpp (creation and the every-frame
+// check), ui_manager_health.cpp, ui_manager_start.cpp, ui_manager_pause.cpp.
+//
+// The health bar `scoreBar` measures damage: 0 is the healthy end; hits lower it, misses raise
+// it; 200 or more while a battle runs means the player is out of health.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace bd {
+
+class UiManager : public Behaviour {
+public:
+    static inline Ref<UiManager> instance;
+
+    Ref<GameObject> controlsHolder;            // holds the four lane buttons
+    Ref<GameObject> gameOverPanel;             // the result panel
+    Ref<Text> gameOverText;
+    Ref<GameObject> scoreBarHolder;            // holds the health bar
+    Ref<Slider> scoreBar;                      // the health bar (0 healthy .. 200 out of health)
+    Ref<GameObject> toHome, toNextSong;        // result panel buttons
+    Ref<GameObject> loadingPanel;
+    Ref<Slider> slider;                        // the loading panel's progress
+    Ref<Text> loadingTxt;
+private:
+    std::shared_ptr<AsyncOperation> async;     // the scene load in progress
+public:
+    Ref<GameObject> outOfHealthPanel;
+    Ref<Text> outOfHealthText;
+    Template goImg, setImg, readyImg;          // the count-down's images (copied while it runs)
+    Ref<GameObject> claimBtn;                  // the four-times claim
+    Ref<Text> score, coins, sick, good, combo, bad, miss;  // result panel texts
+    Ref<GameObject> youLose, tryAgain, youWin, radial;     // result panel layouts
+    Ref<GameObject> pausePanel;
+    bool outOfHealthBool = false;              // out of health until a revive
+private:
+    RoutineHandle countDown_;                  // the running revive count-down
+public:
+    Ref<Text> coinsText;                       // not used
+    Ref<Text> dialogueText;
+    std::vector<Ref<GameObject>> portraits;
+    std::vector<std::string> dialogueSprites;
+private:
+    bool lose = false;
+public:
+    // Scene: where the count-down's image copies go (the HUD canvas).
+    Ref<GameObject> countDownParent;
+
+    void Awake() override;
+    void Update() override;
+
+    // Health bar: both go through the slider, which keeps the value within its range.
+    void AddScore(int points);    // value - points (a hit)
+    void TakeDamage(int points);  // value + points (a miss)
+
+    // Bound to the start panel's control, with the start panel.
+    void StartGame(GameObject& startPanel);
+    // Shows or hides the health bar, the lane buttons and the four fixed arrows.
+    void DisplayPrototypeUI(bool active);
+
+    void PauseBtnClicked();
+    void ResumeBtnClicked();
+    void PauseGame();
+    void UnpauseGame();
+
+    // Out of health: the revive count-down and giving up.
+    void OutOfHealth();
+    void GameOver();
+
+    // ui_manager_revive.cpp: the answer of the revive's rewarded video.
+    void WatchReward(bool finished);
+    // True once the battle was given up here (the revive's video did not pay, or the give-up).
+    bool GaveUp() const { return lose; }
+
+    // ui_manager_results.cpp: the result panel's buttons and the four-times claim, and the pause
+    // panel's restart and menu buttons.
+    void NextSong();
+    void MainMenu();
+    void ReplaySong();
+    void RestartBtnClicked();
+    void MenuBtnClicked();
+    void Claim();
+    void ClaimX4WatchAds(bool finished);
+    Routine AnimateText(int coinReward);
+    // ui_manager_loading.cpp: loads a scene behind the loading panel.
+    Routine LoadScene(std::string sceneName);
+    // Set by the result when it moved the run state's song number on (a won story song that is
+    // not the week's last); ReplaySong steps the number back only then.
+    bool resultAdvancedSong = false;
+
+private:
+    Routine CountDown();
+    bool loading_ = false;  // a LoadScene has begun; later ones change nothing
+};
+
+}  // namespace bd

@@ -1,0 +1,352 @@
+#include "scenes/battle_scene.h"
+
+#include "battle/arrow_controller.h"
+#include "battle/compliment_trigger.h"
+#include "battle/fixed_arrow.h"
+#include "battle/game_manager.h"
+#include "battle/radial.h"
+#include "battle/screen_size.h"
+#include "data/week.h"
+#include "hud/ui_manager.h"
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+#include "scenes/battle_end_parts.h"
+#include "scenes/battle_preparation.h"
+#include "scenes/battle_templates.h"
+#include "scenes/lane_geometry.h"
+
+namespace bd::scenes {
+
+namespace {
+
+// Shows the hit effect's sprite while its state plays (called by the effect's animation events).
+class ImpactFlash : public Behaviour {
+public:
+    void Awake() override {
+        BindOperation("ShowImpact", [this] { Show(true); });
+        BindOperation("HideImpact", [this] { Show(false); });
+    }
+
+private:
+    void Show(bool on) {
+        if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) sprite->enabled = on;
+    }
+};
+
+// Keeps the health bar's icons where the two colours of the bar meet.
+class IconsFollowBar : public Behaviour {
+public:
+    Ref<Slider> bar;
+    float width = 0;
+    void Update() override {
+        if (bar) gameObject().rect.anchoredPosition.x = (bar->NormalizedValue() - 0.5f) * width;
+    }
+};
+
+GameObject& Widget(const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size, bool active = true) {
+    GameObject& g = GameObject::Create(name, parent, active);
+    g.rect.anchorMin = g.rect.anchorMax = anchor;
+    g.rect.anchoredPosition = position;
+    g.rect.sizeDelta = size;
+    return g;
+}
+
+Image& Picture(GameObject& g, const char* sprite, unsigned colour, float alpha = 1) {
+    auto& image = g.AddComponent<Image>();
+    image.sprite = sprite;
+    image.color = Color::Hex(colour, alpha);
+    return image;
+}
+
+void Label(GameObject& parent, const char* text, int size) {
+    GameObject& l = GameObject::Create("Label", &parent);
+    l.rect.anchorMin = {0, 0};
+    l.rect.anchorMax = {1, 1};
+    l.rect.sizeDelta = {0, 0};
+    auto& t = l.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.color = Color::Hex(0x101018);
+    t.bold = true;
+    t.raycastTarget = false;
+}
+
+Template CountDownImage(const char* picture, Vec2 pixels) {
+    Template t;
+    t.name = picture;
+    t.build = [=](GameObject& root) {
+        root.rect.anchorMin = root.rect.anchorMax = {0.5f, 0.5f};
+        root.rect.anchoredPosition = {0, 40};
+        root.rect.sizeDelta = pixels;
+        auto& image = root.AddComponent<Image>();
+        image.sprite = picture;
+        image.color = Color::Hex(0xffd23f);
+        image.raycastTarget = false;
+    };
+    return t;
+}
+
+std::shared_ptr<const AnimatorController> FixedArrowLooks(int lane) {
+    const std::string name = kLaneNames[lane];
+    std::string title = name;
+    title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "fixed-arrow-" + name;
+    c->parameters = {"isConfirmed", "isSelected"};
+    c->defaultState = "idle";
+    c->states.push_back({"idle", 1.0, true, {"fixed-arrow-" + name + "-idle"}, {}});
+    c->states.push_back({"confirmed", 0.15, false, {"fixed-arrow-" + name + "-confirmed"}, {{0.15, title + "ConfirmedToFalse"}}});
+    c->states.push_back({"pressed", 0.15, false, {"fixed-arrow-" + name + "-pressed"}, {{0.15, title + "SelectedToFalse"}}});
+    c->transitions.push_back({"", "confirmed", {{"isConfirmed", true}}, false});
+    c->transitions.push_back({"", "pressed", {{"isSelected", true}}, false});
+    c->transitions.push_back({"confirmed", "idle", {}, true});
+    c->transitions.push_back({"pressed", "idle", {}, true});
+    return c;
+}
+
+std::shared_ptr<const AnimatorController> ImpactLooks(int lane) {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = std::string("note-impact-") + kLaneNames[lane];
+    c->defaultState = "none";
+    c->states.push_back({"none", 1.0, true, {}, {}});
+    c->states.push_back({"note impact", 0.2, false, {std::string("note-impact-") + kLaneNames[lane]},
+                         {{0.0, "ShowImpact"}, {0.2, "HideImpact"}}});
+    c->transitions.push_back({"note impact", "none", {}, true});
+    return c;
+}
+
+constexpr unsigned kLaneColours[4] = {0xc24b99, 0x00ffff, 0x12fa05, 0xf9393f};
+
+// One fixed arrow with its rating zones, hidden until the count-down ends.
+GameObject& FixedArrowObject(int lane, const LaneGeometry& g) {
+    const float s = g.laneScale;
+    GameObject& fixed = GameObject::Create(std::string("FixedArrow-") + kLaneNames[lane], nullptr, false);
+    auto& sprite = fixed.AddComponent<SpriteRenderer>();
+    sprite.sprite = std::string("fixed-arrow-") + kLaneNames[lane] + "-idle";
+    sprite.color = Color::Hex(0x8a8aa0);
+    sprite.sortingLayer = 5;
+    fixed.AddComponent<BoxCollider2D>().size = {0.5f, g.FixedArrowHeight() / s};
+    fixed.AddComponent<Animator>().controller = FixedArrowLooks(lane);
+    auto& fa = fixed.AddComponent<FixedArrow>();
+
+    GameObject& impact = GameObject::Create("NoteImpact", &fixed);
+    auto& flash = impact.AddComponent<SpriteRenderer>();
+    flash.sprite = std::string("note-impact-") + kLaneNames[lane];
+    flash.size = {1.5f, 1.5f};
+    flash.color = Color::Hex(kLaneColours[lane], 0.8f);
+    flash.sortingLayer = 7;
+    flash.enabled = false;
+    impact.AddComponent<ImpactFlash>();
+    fa.fxAnim = &impact.AddComponent<Animator>();
+    fa.fxAnim->controller = ImpactLooks(lane);
+
+    // Zones in the order an arrow meets them, so that two entered in one frame tell in that order.
+    for (const RatingZone& z : g.Zones()) {
+        GameObject& zone = GameObject::Create(std::string("Zone-") + z.degree, &fixed);
+        zone.localPosition = {0, (z.bottom + z.top) / 2 / s, 0};
+        zone.AddComponent<BoxCollider2D>().size = {0.5f, (z.top - z.bottom) / s};
+        auto& trigger = zone.AddComponent<ComplimentTrigger>();
+        trigger.degree = z.degree;
+        trigger.fa = &fa;
+    }
+    return fixed;
+}
+
+std::vector<Week> LoadWeekList() {
+    std::vector<Week> weeks;
+    for (int n = 0;; ++n) {
+        const std::string name = "week" + std::to_string(n);
+        WeekResult w = LoadWeek(name, [](std::string_view t) { return Templates::Has(t); });
+        if (!w) {
+            // A week whose record is there but wrong keeps its place, empty, so positions hold.
+            if (!Resources::Find("Weeks/" + name)) break;
+            for (const std::string& e : w.errors) Log::Error("week list: " + e);
+            Week empty;
+            empty.weekID = n;
+            weeks.push_back(std::move(empty));
+            continue;
+        }
+        weeks.push_back(std::move(*w.week));
+    }
+    return weeks;
+}
+
+void Build() {
+    GameObject& camObject = GameObject::Create("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.localPosition = {0, 0, -10};
+    Camera& cam = camObject.AddComponent<Camera>();
+    cam.orthographicSize = 5;
+    cam.background = Color::Hex(0x1a1a2e);
+
+    LaneGeometry g;
+    g.screenTop = cam.ViewportToWorldPoint({1, 1, 0}).y;
+    g.yIndex = 1.4f;
+    g.laneScale = ScreenSize::GetScreenToWorldWidth() * 0.125f;
+    RegisterBattleTemplates(g);
+
+    GameObject& backgroundParent = GameObject::Create("Background");
+    GameObject& gfParent = GameObject::Create("Girlfriend");
+    GameObject& player2Parent = GameObject::Create("Player2");
+    GameObject& player1Parent = GameObject::Create("Player1");
+
+    // The HUD.
+    GameObject& canvas = GameObject::Create("HUD");
+    canvas.AddComponent<Canvas>();
+    constexpr float kLaneX[4] = {400, 560, 720, 880};
+    GameObject* markers[4];
+    for (int lane = 0; lane < 4; ++lane)
+        markers[lane] = &Widget((std::string("LaneMarker-") + kLaneNames[lane]).c_str(), &canvas, {0, 0},
+                                {kLaneX[lane], 605}, {10, 10});
+
+    constexpr float kBarWidth = 600;
+    GameObject& barHolder = Widget("ScoreBarHolder", &canvas, {0.5f, 0}, {0, 200}, {kBarWidth, 44}, false);
+    Picture(barHolder, "health-bar", 0x17102e).raycastTarget = false;
+    GameObject& barObject = Widget("ScoreBar", &barHolder, {0.5f, 0.5f}, {0, 0}, {kBarWidth - 8, 36});
+    auto& bar = barObject.AddComponent<Slider>();
+    bar.minValue = 0;
+    bar.maxValue = 200;
+    bar.SetValue(100);
+    bar.backgroundSprite = "health-bar-fill";   // the player's share
+    bar.fillSprite = "health-bar-opponent";     // the damage, from the left
+    bar.backgroundColor = Color::Hex(0x3ee08f);
+    bar.fillColor = Color::Hex(0xff4f6a);
+    GameObject& icons = Widget("Icons", &barHolder, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& follow = icons.AddComponent<IconsFollowBar>();
+    follow.bar = &bar;
+    follow.width = kBarWidth - 8;
+    GameObject& player1IconParent = Widget("Player1IconParent", &icons, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject& player2IconParent = Widget("Player2IconParent", &icons, {0.5f, 0.5f}, {0, 0}, {0, 0});
+
+    GameObject& controls = Widget("ControlsHolder", &canvas, {0, 0}, {0, 0}, {0, 0}, false);
+    controls.rect.anchorMax = {1, 1};
+    GameObject* laneButtons[4];
+    for (int lane = 0; lane < 4; ++lane) {
+        GameObject& b = Widget((std::string(kLaneNames[lane]) + "Button").c_str(), &controls, {0, 0},
+                               {kLaneX[lane], 85}, {150, 150});
+        Picture(b, (std::string("button-lane-") + kLaneNames[lane]).c_str(), kLaneColours[lane], 0.8f);
+        b.AddComponent<Button>().actions = {kLaneNames[lane]};
+        laneButtons[lane] = &b;
+    }
+
+    GameObject& startPanel = Widget("StartPanel", &canvas, {0.5f, 0.5f}, {0, 0}, {640, 300});
+    Picture(startPanel, "panel-start", 0x2a2050);
+    GameObject& startButton = Widget(kStartButton, &startPanel, {0.5f, 0.5f}, {0, -60}, {320, 104});
+    Picture(startButton, "button-primary", 0x3ee08f);
+    auto& start = startButton.AddComponent<Button>();
+    start.actions = {"submit"};
+    Label(startButton, "Start", 40);
+
+    GameObject& gameOverPanel = Widget("GameOverPanel", &canvas, {0.5f, 0.5f}, {0, 0}, {760, 620}, false);
+    Picture(gameOverPanel, "panel-result", 0x2a2050);
+    GameObject& radialObject = Widget("Radial", &gameOverPanel, {0.5f, 0.5f}, {0, 120}, {640, 640});
+    Picture(radialObject, "result-decoration", 0xffd23f, 0.35f).raycastTarget = false;
+    radialObject.AddComponent<radial>();
+
+    GameObject& outOfHealthPanel = Widget("OutOfHealthPanel", &canvas, {0.5f, 0.5f}, {0, 0}, {680, 460}, false);
+    Picture(outOfHealthPanel, "panel-out-of-health", 0x2a2050);
+    GameObject& outOfHealthTextObject = Widget("OutOfHealthText", &outOfHealthPanel, {0.5f, 0.5f}, {0, 0}, {600, 80});
+    auto& outOfHealthText = outOfHealthTextObject.AddComponent<Text>();
+    outOfHealthText.fontSize = 40;
+
+    GameObject& pausePanel = Widget("PausePanel", &canvas, {0.5f, 0.5f}, {0, 0}, {620, 480}, false);
+    Picture(pausePanel, "panel-pause", 0x2a2050);
+    GameObject& resume = Widget(kResumeButton, &pausePanel, {0.5f, 0.5f}, {-150, -40}, {112, 112});
+    Picture(resume, "button-resume", 0x3ee08f);
+    auto& resumeButton = resume.AddComponent<Button>();
+    resumeButton.actions = {"pause"};  // found before the pause button while the panel shows
+    // Restart and menu: bound with the battle's end parts (AddBattleEndParts).
+    for (auto [name, picture, x] : {std::tuple{"RestartButton", "button-restart", 0.0f},
+                                    std::tuple{"MenuButton", "button-home", 150.0f}}) {
+        GameObject& b = Widget(name, &pausePanel, {0.5f, 0.5f}, {x, -40}, {112, 112});
+        Picture(b, picture, 0xffb21f);
+        b.AddComponent<Button>().interactable = false;
+    }
+
+    GameObject& pauseObject = Widget(kPauseButton, &canvas, {0, 1}, {70, -70}, {100, 100});
+    Picture(pauseObject, "button-pause", 0x33b6ff);
+    auto& pauseButton = pauseObject.AddComponent<Button>();
+    pauseButton.actions = {"pause"};
+
+    // The note spawner and its fixed arrows.
+    GameObject& spawnerObject = GameObject::Create("ArrowController");
+    auto& spawner = spawnerObject.AddComponent<ArrowController>();
+    spawner.YIndex = g.yIndex;
+    spawner.leftArrow = markers[0];
+    spawner.downArrow = markers[1];
+    spawner.upArrow = markers[2];
+    spawner.rightArrow = markers[3];
+    for (int lane = 0; lane < 4; ++lane) {
+        spawner.arrows.push_back(*Templates::Find(std::string("arrow-") + kLaneNames[lane]));
+        spawner.controls.emplace_back(&FixedArrowObject(lane, g));
+    }
+
+    // The HUD controller.
+    GameObject& uiObject = GameObject::Create("UiManager");
+    auto& ui = uiObject.AddComponent<UiManager>();
+    ui.controlsHolder = &controls;
+    ui.gameOverPanel = &gameOverPanel;
+    ui.scoreBarHolder = &barHolder;
+    ui.scoreBar = &bar;
+    ui.outOfHealthPanel = &outOfHealthPanel;
+    ui.outOfHealthText = &outOfHealthText;
+    ui.readyImg = CountDownImage("countdown-ready", {864, 194});
+    ui.setImg = CountDownImage("countdown-set", {554, 215});
+    ui.goImg = CountDownImage("countdown-go", {499, 226});
+    ui.radial = &radialObject;
+    ui.pausePanel = &pausePanel;
+    ui.countDownParent = &canvas;
+    // The result, out-of-health and loading panels' contents; binds the pause panel's restart and menu.
+    AddBattleEndParts(canvas, ui);
+    AddBattleAds();
+
+    // The battle controller.
+    GameObject& gmObject = GameObject::Create("GameManager");
+    auto& gm = gmObject.AddComponent<GameManager>();
+    gm.player1IconParent = &player1IconParent;
+    gm.backgroundParent = &backgroundParent;
+    gm.gfParent = &gfParent;
+    gm.player1Parent = &player1Parent;
+    gm.player2Parent = &player2Parent;
+    gm.player2IconParent = &player2IconParent;
+    gm.icons2Parent = &player2IconParent;
+    gm.weeks = LoadWeekList();
+    for (const char* degree : {"sick", "good", "combo", "bad"})
+        gm.compliments.push_back(*Templates::Find(std::string("rating-") + degree));
+
+    // Bindings: what the scene's controls call.
+    using Lane = void (GameManager::*)();
+    const Lane presses[4] = {&GameManager::BtnLeftPressed, &GameManager::BtnDownPressed, &GameManager::BtnUpPressed,
+                             &GameManager::BtnRightPressed};
+    const Lane releases[4] = {&GameManager::BtnLeftUp, &GameManager::BtnDownUp, &GameManager::BtnUpUp,
+                              &GameManager::BtnRightUp};
+    for (int lane = 0; lane < 4; ++lane) {
+        auto& b = *laneButtons[lane]->GetComponent<Button>();
+        b.onPress.push_back([p = presses[lane]] {
+            if (GameManager* m = GameManager::instance.Get()) (m->*p)();
+        });
+        b.onRelease.push_back([r = releases[lane]] {
+            if (GameManager* m = GameManager::instance.Get()) (m->*r)();
+        });
+    }
+    start.onClick.push_back([panel = Ref<GameObject>(&startPanel)] {
+        if (UiManager::instance && panel) UiManager::instance->StartGame(*panel);
+    });
+    pauseButton.onClick.push_back([] {
+        if (UiManager::instance) UiManager::instance->PauseBtnClicked();
+    });
+    resumeButton.onClick.push_back([] {
+        if (UiManager::instance) UiManager::instance->ResumeBtnClicked();
+    });
+}
+
+}  // namespace
+
+void RegisterBattleScene() { SceneManager::Register({kBattleScene, Build, PrepareBattle}); }
+
+}  // namespace bd::scenes
