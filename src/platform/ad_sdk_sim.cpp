@@ -322,7 +322,9 @@ void SimulatedAdSdk::OpenCard(ShowKind kind) {
     if (card_) Destroy(card_.Get());
     const bool video = kind == ShowKind::Video;
     GameObject& card = GameObject::Create("AdCard");  // the last root: its buttons are on top
-    card.AddComponent<Canvas>().sortOrder = kSortCard;
+    auto& cardCanvas = card.AddComponent<Canvas>();
+    cardCanvas.sortOrder = kSortCard;
+    cardCanvas.modal = true;  // the game under a full-screen ad takes no taps or keys
     DontDestroyOnLoad(card);
     card_ = &card;
 

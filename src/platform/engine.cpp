@@ -135,6 +135,32 @@ Button* ButtonForAction(GameObject& g, std::string_view action) {
     return nullptr;
 }
 
+void CollectCanvases(GameObject& g, std::vector<std::pair<Canvas*, GameObject*>>& out) {
+    if (!g.ActiveInHierarchy()) return;
+    if (auto* c = g.GetComponent<Canvas>()) {
+        out.emplace_back(c, &g);
+        return;
+    }
+    for (const auto& ch : g.Children()) CollectCanvases(*ch, out);
+}
+
+// Shown canvases, topmost first: higher sort order, then later in tree order.
+std::vector<std::pair<Canvas*, GameObject*>> CanvasesTopFirst() {
+    std::vector<std::pair<Canvas*, GameObject*>> all;
+    for (const auto& r : World::Get().roots) CollectCanvases(*r, all);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return a.first->sortOrder > b.first->sortOrder; });
+    std::vector<std::pair<Canvas*, GameObject*>> out;
+    // Equal sort orders: the later canvas in tree order is drawn on top.
+    for (size_t i = 0; i < all.size();) {
+        size_t j = i;
+        while (j < all.size() && all[j].first->sortOrder == all[i].first->sortOrder) ++j;
+        for (size_t k = j; k > i; --k) out.push_back(all[k - 1]);
+        i = j;
+    }
+    return out;
+}
+
 }  // namespace
 
 GameObject* Engine::Find(std::string_view name) const {
@@ -144,11 +170,14 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 Button* Engine::ButtonAt(Vec2 p) const {
-    // Widgets later in tree order are drawn over earlier ones: the last hit is the topmost.
-    Button* top = nullptr;
-    for (const auto& r : World::Get().roots)
-        if (r->GetComponentInChildren<Canvas>()) ButtonsUnder(*r, p, top);
-    return top;
+    for (const auto& [canvas, obj] : CanvasesTopFirst()) {
+        // Within a canvas, widgets later in tree order are drawn over earlier ones.
+        Button* top = nullptr;
+        ButtonsUnder(*obj, p, top);
+        if (top) return top;
+        if (canvas->modal) return nullptr;
+    }
+    return nullptr;
 }
 
 void Engine::OpenURL(std::string_view url) {
@@ -177,8 +206,9 @@ void Engine::DispatchInput(const InputEvent& e) {
             for (const auto& [a, held] : actionButtons_)
                 if (a == e.name && held) return;  // already held: a repeat never presses again
             Button* b = nullptr;
-            for (const auto& r : World::Get().roots)
-                if ((b = ButtonForAction(*r, e.name))) break;
+            for (const auto& [canvas, obj] : CanvasesTopFirst()) {
+                if ((b = ButtonForAction(*obj, e.name)) || canvas->modal) break;
+            }
             if (!b) { Log::Debug("no button for action " + e.name); break; }
             actionButtons_.emplace_back(e.name, b);
             b->Press();

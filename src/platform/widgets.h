@@ -15,7 +15,8 @@ namespace bd {
 class Canvas : public Component {
 public:
     static constexpr Vec2 kReferenceResolution{1280, 720};
-    int sortOrder = 0;
+    int sortOrder = 0;  // higher canvases are drawn over lower ones and get input first
+    bool modal = false; // while shown, canvases below it get no pointer or action input
 };
 
 // The widget's rectangle in reference pixels, from its anchors, pivot, size and local scale,

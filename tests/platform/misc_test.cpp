@@ -202,3 +202,41 @@ TEST(Script, ParsesActionsAndNamesTheBadLine) {
 
 }  // namespace
 }  // namespace bd::test
+
+namespace bd::test {
+namespace {
+
+TEST_F(Widgets, AHigherOrModalCanvasTakesInputFirst) {
+    auto layer = [](const char* name, int order) -> Button& {
+        GameObject& c = GameObject::Create(name);
+        c.AddComponent<Canvas>().sortOrder = order;
+        GameObject& g = GameObject::Create(std::string(name) + "-button", &c);
+        g.rect.sizeDelta = {400, 400};
+        auto& b = g.AddComponent<Button>();
+        b.actions = {"pause"};
+        return b;
+    };
+    Button& top = layer("top", 10);   // made first, drawn last
+    Button& low = layer("low", 0);
+    EXPECT_EQ(Engine::Get().ButtonAt({640, 360}), &top);
+    top.Owner()->SetActive(false);
+    EXPECT_EQ(Engine::Get().ButtonAt({640, 360}), &low);
+
+    GameObject& overlay = GameObject::Create("overlay");
+    overlay.AddComponent<Canvas>().sortOrder = 20;
+    overlay.GetComponent<Canvas>()->modal = true;
+    EXPECT_EQ(Engine::Get().ButtonAt({640, 360}), nullptr) << "a modal canvas blocks what is under it";
+    int pressed = 0;
+    low.onPress.push_back([&] { ++pressed; });
+    Engine::Get().PushEvent({InputEvent::Kind::ActionDown, 0, {}, "pause"});
+    Frames(1);
+    EXPECT_EQ(pressed, 0);
+    overlay.SetActive(false);
+    Engine::Get().PushEvent({InputEvent::Kind::ActionUp, 0, {}, "pause"});
+    Engine::Get().PushEvent({InputEvent::Kind::ActionDown, 0, {}, "pause"});
+    Frames(1);
+    EXPECT_EQ(pressed, 1);
+}
+
+}  // namespace
+}  // namespace bd::test
