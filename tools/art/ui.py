@@ -120,8 +120,8 @@ def battle_pictures():
                                                        extra=go_burst)))
 
     def sparkles(s, w, h):
-        sparkle(s, w - 30, 30, 20, "#fff6b0")
-        sparkle(s, 26, h - 34, 14, "#fff6b0")
+        sparkle(s, w - 34, 34, 28, "#fff6b0")
+        sparkle(s, 30, h - 36, 20, "#fff6b0")
     out.append(("rating-sick", "battle", word_picture("Sick!", 84, "#ff4fa3", "#b92bff",
                                                       extra=sparkles)))
     out.append(("rating-good", "battle", word_picture("Good", 84, "#3ee08f", "#1d9e6a")))
