@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 
 #include <map>
+#include <mutex>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -44,11 +45,21 @@ std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
     return cache;
 }
+
+// A scene's preparation decodes clips on the loader's thread while the main thread may load
+// others: the cache is shared under this lock, never held while a file decodes.
+std::mutex& CacheLock() {
+    static std::mutex lock;
+    return lock;
+}
 }  // namespace
 
 std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
     auto& cache = Cache();
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    {
+        std::lock_guard<std::mutex> hold(CacheLock());
+        if (auto it = cache.find(name); it != cache.end()) return it->second;
+    }
     std::shared_ptr<AudioClip> clip;
     for (const char* ext : {".wav", ".ogg"}) {
         if (auto file = Resources::Find("audio/" + std::string(name) + ext)) {
@@ -61,11 +72,15 @@ std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
         clip = std::make_shared<AudioClip>();
         clip->name = std::string(name);
     }
-    cache.emplace(std::string(name), clip);
-    return clip;
+    std::lock_guard<std::mutex> hold(CacheLock());
+    // Decoded on two threads at once: the first one in is the one everybody shares.
+    return cache.emplace(std::string(name), clip).first->second;
 }
 
-void ClearClipCache() { Cache().clear(); }
+void ClearClipCache() {
+    std::lock_guard<std::mutex> hold(CacheLock());
+    Cache().clear();
+}
 
 void SetPause(bool paused) {
     World::Get().audioPaused = paused;

@@ -1,0 +1,70 @@
+// Out of health: the battle freezes behind a panel that counts down five real seconds to a rewarded
+// video. A video that pays revives the player with full health; otherwise, or when the player uses
+// the panel's give-up control, the battle is lost and the result follows.
+#include <string>
+
+#include "ads/rewarded_video_ad_manager.h"
+#include "battle/game_manager.h"
+#include "hud/ui_manager.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace bd {
+
+void UiManager::OutOfHealth() {
+    DisplayPrototypeUI(false);
+    outOfHealthBool = true;
+    if (outOfHealthPanel) outOfHealthPanel->SetActive(true);
+    countDown_ = StartRoutine(CountDown());
+}
+
+Routine UiManager::CountDown() {
+    // Real time: the count-down stops scaled time itself.
+    Time::timeScale = 0;
+    Audio::SetPause(true);
+    for (int counter = 5; counter >= 1; --counter) {
+        Log::Info(std::to_string(counter));
+        if (outOfHealthText) outOfHealthText->text = "Video start in .. " + std::to_string(counter);
+        co_await RealSeconds{1};
+    }
+    // No video available: no answer comes, and the panel's give-up control is the way on.
+    if (RewardedVideoAdManager* ads = RewardedVideoAdManager::Instance.Get()) {
+        ads->ShowRewardedVideoAd([self = Ref<UiManager>(this)](bool finished) {
+            if (self) self->WatchReward(finished);
+        });
+    } else {
+        Log::Warn("revive: there is no rewarded-video manager; give up to go on");
+    }
+}
+
+void UiManager::WatchReward(bool finished) {
+    Log::Info("Rewarded");
+    // An answer that arrives after the player gave up must not bring a lost battle back.
+    if (lose) {
+        Log::Info("revive: the battle was given up before the video answered");
+        return;
+    }
+    if (outOfHealthPanel) outOfHealthPanel->SetActive(false);
+    if (!finished) {
+        GameOver();
+        return;
+    }
+    if (scoreBar) scoreBar->SetValue(0);
+    outOfHealthBool = false;
+    DisplayPrototypeUI(true);
+    Time::timeScale = 1;
+    Audio::SetPause(false);
+}
+
+void UiManager::GameOver() {
+    Log::Info("Game over from ui");
+    StopRoutine(countDown_);
+    if (outOfHealthPanel) outOfHealthPanel->SetActive(false);
+    if (GameManager::instance) GameManager::instance->GameOver();
+    lose = true;
+    Time::timeScale = 1;
+    Audio::SetPause(false);
+}
+
+}  // namespace bd

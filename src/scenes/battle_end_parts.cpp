@@ -1,0 +1,173 @@
+#include "scenes/battle_end_parts.h"
+
+#include <functional>
+#include <string>
+
+#include "ads/banner_ad_manager.h"
+#include "ads/interstitial_ad_manager.h"
+#include "ads/rewarded_video_ad_manager.h"
+#include "ads/sdk_initializer.h"
+#include "hud/ui_manager.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+
+namespace bd::scenes {
+
+namespace {
+
+constexpr unsigned kInk = 0x101018;
+constexpr unsigned kPaper = 0xf4f1ff;
+
+GameObject& Widget(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true) {
+    GameObject& g = GameObject::Create(name, &parent, active);
+    g.rect.anchorMin = g.rect.anchorMax = {0.5f, 0.5f};
+    g.rect.anchoredPosition = position;
+    g.rect.sizeDelta = size;
+    return g;
+}
+
+Text& AddText(GameObject& g, std::string text, int size, unsigned colour = kPaper, Text::Align align = Text::Align::Center) {
+    auto& t = g.AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.color = Color::Hex(colour);
+    t.align = align;
+    t.raycastTarget = false;
+    return t;
+}
+
+Image& AddPicture(GameObject& g, const char* sprite, unsigned colour, float alpha = 1) {
+    auto& image = g.AddComponent<Image>();
+    image.sprite = sprite;
+    image.color = Color::Hex(colour, alpha);
+    return image;
+}
+
+// A button with a picture and a caption; `onClick` reaches the live HUD controller.
+GameObject& AddButton(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, const char* picture,
+                      unsigned colour, const char* caption, std::function<void(UiManager&)> onClick,
+                      bool active = true) {
+    GameObject& g = Widget(name, parent, position, size, active);
+    AddPicture(g, picture, colour);
+    g.AddComponent<Button>().onClick.push_back([onClick = std::move(onClick)] {
+        if (UiManager* ui = UiManager::instance.Get()) onClick(*ui);
+    });
+    GameObject& label = GameObject::Create("Label", &g);
+    label.rect.anchorMin = {0, 0};
+    label.rect.anchorMax = {1, 1};
+    label.rect.sizeDelta = {0, 0};
+    AddText(label, caption, 30, kInk).bold = true;
+    return g;
+}
+
+void ResultPanel(GameObject& panel, UiManager& ui) {
+    Text& title = AddText(Widget("GameOverText", panel, {0, 262}, {700, 60}), "Results", 46);
+    title.bold = true;
+    ui.gameOverText = &title;
+
+    // The won and lost parts, one over the other: the routine shows one of them.
+    GameObject& won = Widget("YouWin", panel, {0, 192}, {420, 84}, false);
+    AddPicture(won, "result-won", 0x3ee08f).raycastTarget = false;
+    AddText(Widget("Label", won, {0, 0}, {420, 84}), "You won", 40, kInk).bold = true;
+    ui.youWin = &won;
+    GameObject& lost = Widget("YouLose", panel, {0, 192}, {420, 84}, false);
+    AddPicture(lost, "result-lost", 0xff4f6a).raycastTarget = false;
+    AddText(Widget("Label", lost, {0, 0}, {420, 84}), "You lost", 40, kInk).bold = true;
+    ui.youLose = &lost;
+    // The turning decoration goes with the won part.
+    if (ui.radial) ui.radial->SetActive(false);
+
+    struct Row {
+        const char* name;
+        const char* label;
+        Ref<Text> UiManager::*widget;
+    };
+    const Row rows[] = {{"Sick", "Sick", &UiManager::sick}, {"Good", "Good", &UiManager::good},
+                        {"Combo", "Combo", &UiManager::combo}, {"Bad", "Bad", &UiManager::bad},
+                        {"Miss", "Miss", &UiManager::miss}};
+    float y = 118;
+    for (const Row& r : rows) {
+        AddText(Widget(std::string(r.name) + "Label", panel, {-90, y}, {240, 40}), r.label, 30, kPaper, Text::Align::Left);
+        ui.*(r.widget) = &AddText(Widget(r.name, panel, {110, y}, {160, 40}), "0", 30, kPaper, Text::Align::Right);
+        y -= 42;
+    }
+    ui.score = &AddText(Widget("Score", panel, {0, -104}, {600, 50}), "Score: 0", 38);
+    ui.score->bold = true;
+    GameObject& coinIcon = Widget("CoinIcon", panel, {-70, -156}, {44, 44});
+    AddPicture(coinIcon, "coin", 0xffd23f).raycastTarget = false;
+    ui.coins = &AddText(Widget("Coins", panel, {30, -156}, {160, 44}), "0", 36, 0xffd23f, Text::Align::Left);
+
+    // Buttons along the bottom; the routine shows the ones that lead on.
+    ui.toHome = &AddButton(kHomeButton, panel, {-170, -250}, {112, 96}, "button-home", 0xffb21f, "Home",
+                           [](UiManager& u) { u.MainMenu(); }, false);
+    ui.tryAgain = &AddButton(kTryAgainButton, panel, {-30, -250}, {112, 96}, "button-restart", 0xffb21f, "Retry",
+                             [](UiManager& u) { u.ReplaySong(); }, false);
+    ui.toNextSong = &AddButton(kNextSongButton, panel, {-30, -250}, {112, 96}, "button-next", 0x3ee08f, "Next",
+                               [](UiManager& u) { u.NextSong(); }, false);
+    // Shown with the panel: four times the coins for a video.
+    ui.claimBtn = &AddButton(kClaimButton, panel, {190, -250}, {240, 96}, "button-video", 0xffd23f, "Claim x4",
+                             [](UiManager& u) { u.Claim(); });
+}
+
+void OutOfHealthPanel(GameObject& panel, UiManager& ui) {
+    AddText(Widget("OutOfHealthTitle", panel, {0, 150}, {600, 60}), "Out of health!", 44).bold = true;
+    if (!ui.outOfHealthText) ui.outOfHealthText = &AddText(Widget("OutOfHealthText", panel, {0, 0}, {600, 80}), "", 40);
+    // A player whose video never comes can always leave.
+    AddButton(kGiveUpButton, panel, {0, -150}, {260, 84}, "button-danger", 0xff4f6a, "Give up",
+              [](UiManager& u) { u.GameOver(); });
+}
+
+void LoadingPanel(GameObject& canvas, UiManager& ui) {
+    GameObject& panel = GameObject::Create(kLoadingPanel, &canvas, false);
+    panel.rect.anchorMin = {0, 0};
+    panel.rect.anchorMax = {1, 1};
+    panel.rect.sizeDelta = {0, 0};
+    AddPicture(panel, "panel-loading", 0x0e0b1c);
+    // Takes the clicks meant for what it covers: nothing under it is used while a scene loads.
+    panel.AddComponent<Button>();
+    ui.loadingPanel = &panel;
+    GameObject& bar = Widget("LoadingSlider", panel, {0, -40}, {700, 30});
+    auto& slider = bar.AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 1;
+    slider.backgroundSprite = "slider-track";
+    slider.fillSprite = "slider-fill";
+    ui.slider = &slider;
+    ui.loadingTxt = &AddText(Widget("LoadingText", panel, {0, 40}, {700, 60}), "Loading 0%", 40);
+}
+
+void BindPauseButtons(UiManager& ui) {
+    if (!ui.pausePanel) return;
+    const std::pair<const char*, void (UiManager::*)()> bindings[] = {
+        {kRestartButton, &UiManager::RestartBtnClicked}, {kMenuButton, &UiManager::MenuBtnClicked}};
+    for (const auto& [name, op] : bindings) {
+        GameObject* g = ui.pausePanel->FindChild(name);
+        Button* b = g ? g->GetComponent<Button>() : nullptr;
+        if (!b) continue;
+        b->interactable = true;
+        b->onClick.push_back([op = op] {
+            if (UiManager* u = UiManager::instance.Get()) (u->*op)();
+        });
+    }
+}
+
+}  // namespace
+
+void AddBattleEndParts(GameObject& canvas, UiManager& ui) {
+    if (ui.gameOverPanel) ResultPanel(*ui.gameOverPanel, ui);
+    if (ui.outOfHealthPanel) OutOfHealthPanel(*ui.outOfHealthPanel, ui);
+    LoadingPanel(canvas, ui);
+    BindPauseButtons(ui);
+}
+
+void AddBattleAds() {
+    bool starter = false;
+    for (const auto& root : Engine::Get().Roots()) starter |= root->GetComponent<SdkInitializer>() != nullptr;
+    if (!starter) GameObject::Create("SdkInitializer").AddComponent<SdkInitializer>().adMediationAppKey = "beatduel";
+    GameObject::Create("BannerAdManager").AddComponent<BannerAdManager>();
+    GameObject::Create("InterstitialAdManager").AddComponent<InterstitialAdManager>();
+    GameObject::Create("RewardedVideoAdManager").AddComponent<RewardedVideoAdManager>();
+}
+
+}  // namespace bd::scenes

@@ -1,0 +1,14 @@
+#pragma once
+// What an asynchronous load of the battle scene does off the main thread before the scene is
+// built: it decodes the next battle's two tracks (the run state's song) into the clip cache, so
+// that the battle's set-up finds them ready. Each step is one share of the load's progress.
+#include <functional>
+#include <vector>
+
+namespace bd::scenes {
+
+// Called on the main thread when the load begins; the steps it returns run on the loader's
+// thread and touch no game object.
+std::vector<std::function<void()>> PrepareBattle();
+
+}  // namespace bd::scenes
