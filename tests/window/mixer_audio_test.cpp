@@ -1,0 +1,277 @@
+// The SDL_mixer device, recorded to a file by SDL's disk driver at about real time: clips decode,
+// positions follow what was mixed, the global pause holds everything, ends are reported, and
+// what is recorded is what the sources asked for.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl/frame_clock.h"
+#include "platform/sdl/mixer_audio.h"
+
+namespace bd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A real-time face whose only job is to drive the mixer device.
+class MixerFace final : public Backend {
+public:
+    double FrameDelta() override {
+        SDL_Delay(4);
+        return clock.Next();
+    }
+    void PollEvents(std::vector<InputEvent>&) override {}
+    AudioDevice& Audio() override { return *audio; }
+    std::unique_ptr<MixerAudio> audio;
+    FrameClock clock;
+};
+
+void WriteSine(const fs::path& file, int rate, int channels, double seconds, double hz, double amplitude) {
+    const auto frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
+    std::vector<std::int16_t> data;
+    for (std::uint32_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            data.push_back(static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * i / rate))));
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(data.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(static_cast<std::uint16_t>(channels));
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate * channels * 2));
+    u16(static_cast<std::uint16_t>(channels * 2));
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(data.data()), bytes);
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsoleLevel("off");
+        dir = fs::temp_directory_path() / ("beatduel-mixer-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        recording = dir / "heard.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        face.audio = std::make_unique<MixerAudio>();
+        if (!face.audio->IsOpen()) GTEST_SKIP() << "no SDL disk audio here: " << face.audio->Error();
+        Engine::Get().Reset();
+        Engine::Get().SetBackend(&face);
+    }
+    void TearDown() override {
+        if (face.audio) Engine::Get().Reset();
+        Engine::Get().SetBackend(nullptr);
+        Engine::Get().Reset();
+        face.audio.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::shared_ptr<AudioClip> Sine(const char* name, double seconds, double amplitude = 0.5, int rate = 44100, int channels = 1) {
+        const fs::path file = dir / (std::string(name) + ".wav");
+        WriteSine(file, rate, channels, seconds, 440, amplitude);
+        return face.audio->Load(file, name);
+    }
+
+    AudioSource& Source(std::shared_ptr<AudioClip> clip) {
+        GameObject& g = GameObject::Create("Speaker");
+        auto& s = g.AddComponent<AudioSource>();
+        s.clip = std::move(clip);
+        return s;
+    }
+
+    // Runs frames for `seconds` of wall time, calling `each` after every frame.
+    template <class F>
+    void RunFor(double seconds, F&& each) {
+        const std::uint64_t end = SDL_GetPerformanceCounter() + static_cast<std::uint64_t>(seconds * SDL_GetPerformanceFrequency());
+        while (SDL_GetPerformanceCounter() < end) {
+            Engine::Get().Frame();
+            each();
+        }
+    }
+    void RunFor(double seconds) {
+        RunFor(seconds, [] {});
+    }
+
+    // The recording as mono peaks per 10 ms window, read after the device has closed.
+    std::vector<double> Peaks() {
+        Engine::Get().Reset();  // the sources go first, then the device
+        Engine::Get().SetBackend(nullptr);
+        face.audio.reset();
+        std::ifstream in(recording, std::ios::binary);
+        std::vector<char> raw(fs::file_size(recording));
+        in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+        const auto* samples = reinterpret_cast<const std::int16_t*>(raw.data());
+        const size_t frames = raw.size() / 4;
+        std::vector<double> peaks;
+        for (size_t w = 0; w + 441 <= frames; w += 441) {
+            int peak = 0;
+            for (size_t i = w; i < w + 441; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[2 * i])));
+            peaks.push_back(peak / 32768.0);
+        }
+        return peaks;
+    }
+
+    MixerFace face;
+    fs::path dir, recording;
+};
+
+TEST_F(MixerTest, ClipsDecodeFromWavAndOggWithTheirLengthAndABadFileIsLogged) {
+    const auto wav = Sine("slow", 0.5, 0.5, 22050, 1);  // resampled to the device's format
+    EXPECT_NEAR(wav->length, 0.5, 1.0 / 22050 * 2);
+    EXPECT_NEAR(static_cast<double>(wav->frames), 0.5 * face.audio->Frequency(), 4);
+    const auto stereo = Sine("stereo", 0.75, 0.5, 48000, 2);
+    EXPECT_NEAR(stereo->length, 0.75, 0.001);
+
+    const auto ogg = face.audio->Load(fs::path(__FILE__).parent_path() / "data" / "tone-quarter-second.ogg", "ogg");
+    EXPECT_NEAR(ogg->length, 0.25, 0.01);
+
+    Log::Capture log;
+    std::ofstream(dir / "junk.wav") << "not a sound";
+    const auto bad = face.audio->Load(dir / "junk.wav", "junk");
+    EXPECT_EQ(bad->length, 0);
+    EXPECT_TRUE(log.Contains("junk.wav"));
+}
+
+TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsReported) {
+    AudioSource& s = Source(Sine("tone", 1.0));
+    s.Play();
+    const std::uint64_t started = SDL_GetPerformanceCounter();
+    double last = 0;
+    bool monotonic = true;
+    auto watch = [&] {
+        if (s.Time() < last) monotonic = false;
+        last = s.Time();
+    };
+    std::set<double> seen;
+    RunFor(0.4, [&] {
+        watch();
+        seen.insert(s.Time());
+    });
+    EXPECT_NEAR(s.Time(), 0.4, 0.08);
+    // 0.4 s is about 17 mixing buffers of 1024 frames; frames come every few milliseconds and
+    // the position moves on between buffers.
+    EXPECT_GT(seen.size(), 30u);
+    Audio::SetPause(true);
+    const double atPause = s.Time();
+    AudioSource& late = Source(Sine("blip", 0.2));
+    late.Play();  // started during the pause: it waits with the rest
+    RunFor(0.3, watch);
+    EXPECT_NEAR(s.Time(), atPause, 0.001) << "held while paused";
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_EQ(late.Time(), 0);
+    EXPECT_TRUE(late.IsPlaying());
+    Audio::SetPause(false);
+    double endedAfter = 0;
+    RunFor(1.5, [&] {
+        if (s.IsPlaying()) {
+            watch();
+            endedAfter = static_cast<double>(SDL_GetPerformanceCounter() - started) / SDL_GetPerformanceFrequency();
+        }
+    });
+    EXPECT_TRUE(monotonic);
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_EQ(s.Time(), 0);
+    EXPECT_GT(last, 0.95) << "the position reached the end before the stop";
+    EXPECT_NEAR(endedAfter, 1.0 + 0.3, 0.12) << "a second of sound plus the pause";
+
+    // What was recorded: the tone, a gap as long as the pause, the rest of the tone.
+    const auto peaks = Peaks();
+    std::vector<std::pair<size_t, size_t>> spans;  // windows with sound
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        if (peaks[i] < 0.1) continue;
+        if (spans.empty() || spans.back().second + 1 < i) spans.push_back({i, i});
+        spans.back().second = i;
+    }
+    ASSERT_EQ(spans.size(), 2u);
+    const double first = (spans[0].second - spans[0].first + 1) * 0.01, gap = (spans[1].first - spans[0].second - 1) * 0.01,
+                 second = (spans[1].second - spans[1].first + 1) * 0.01;
+    EXPECT_NEAR(first + second, 1.0, 0.03);
+    EXPECT_NEAR(gap, 0.3, 0.06);
+    EXPECT_NEAR(first, atPause, 0.05) << "the position at the pause is what had been heard";
+}
+
+TEST_F(MixerTest, ALoopingSourceWrapsAndStopAndVolumeAreHeard) {
+    AudioSource& loop = Source(Sine("short", 0.25));
+    loop.loop = true;
+    loop.Play();
+    bool wrapped = false;
+    double last = 0;
+    RunFor(0.6, [&] {
+        if (loop.Time() < last) wrapped = true;
+        last = loop.Time();
+        EXPECT_LT(loop.Time(), 0.25);
+    });
+    EXPECT_TRUE(loop.IsPlaying());
+    EXPECT_TRUE(wrapped);
+    loop.Stop();
+    RunFor(0.3);
+    AudioSource& quiet = Source(Sine("quiet", 0.3, 0.8));
+    quiet.SetVolume(0.25f);
+    quiet.Play();
+    RunFor(0.5);
+
+    const auto peaks = Peaks();
+    size_t i = 0;
+    while (i < peaks.size() && peaks[i] < 0.1) ++i;
+    ASSERT_LT(i + 60, peaks.size());
+    for (size_t k = i + 2; k < i + 55; ++k) EXPECT_NEAR(peaks[k], 0.5, 0.03) << "looping at full volume, window " << k;
+    // After the stop: silence, then the quiet source at a quarter of its 0.8.
+    size_t silentFrom = i + 55;
+    while (silentFrom < peaks.size() && peaks[silentFrom] > 0.01) ++silentFrom;
+    size_t quietFrom = silentFrom;
+    while (quietFrom < peaks.size() && peaks[quietFrom] < 0.05) ++quietFrom;
+    ASSERT_LT(quietFrom + 20, peaks.size());
+    EXPECT_GT(quietFrom - silentFrom, 20u) << "the stop silenced the loop";
+    EXPECT_NEAR(peaks[quietFrom + 10], 0.8 * 0.25, 0.02);
+}
+
+TEST_F(MixerTest, EverySourceHasItsOwnChannelAndPitchIsReportedOnce) {
+    const auto clip = Sine("tone", 1.0, 0.005);
+    std::vector<AudioSource*> sources;
+    Log::Capture log;
+    for (int i = 0; i < 100; ++i) {
+        sources.push_back(&Source(clip));
+        sources.back()->pitch = 1.5f;
+        sources.back()->Play();
+    }
+    std::set<int> voices;
+    for (auto* s : sources) voices.insert(s->voice);
+    EXPECT_EQ(voices.size(), 100u);
+    EXPECT_GE(face.audio->VoiceCount(), 100);
+    EXPECT_EQ(log.Count("pitch is not supported"), 1);
+    sources[3]->Stop();
+    RunFor(0.2);
+    EXPECT_FALSE(sources[3]->IsPlaying());
+    int playing = 0;
+    for (auto* s : sources) playing += s->IsPlaying();
+    EXPECT_EQ(playing, 99);
+    // A destroyed source gives its channel back.
+    const int freed = sources[5]->voice;
+    Destroy(sources[5]->Owner());
+    RunFor(0.05);
+    AudioSource& late = Source(clip);
+    late.Play();
+    EXPECT_EQ(late.voice, freed);
+}
+
+}  // namespace
+}  // namespace bd

@@ -1,0 +1,269 @@
+// What the window face draws: the world through the camera, in a stable order, then the
+// canvases, all inside the letterboxed game area.
+#include "paint_fixture.h"
+
+namespace bd::test {
+namespace {
+
+constexpr unsigned kRed = 0xe04040, kBlue = 0x4040e0, kGreen = 0x40c040;
+
+TEST_F(PaintTest, OverlappingPicturesAreStackedBySortingLayerThenOrderInLayerThenTreeOrder) {
+    struct Case {
+        const char* what;
+        int layerA, orderA, layerB, orderB;
+        bool bHidden;
+        bool bDisabled;
+        unsigned seen;
+    };
+    const Case cases[] = {
+        {"same layer and order: the later in the tree is on top", 0, 0, 0, 0, false, false, kBlue},
+        {"a higher order in layer is on top", 0, 1, 0, 0, false, false, kRed},
+        {"a higher sorting layer beats any order", 1, -5, 0, 9, false, false, kRed},
+        {"a hidden object is not drawn", 0, 0, 0, 1, true, false, kRed},
+        {"a disabled renderer is not drawn", 0, 0, 0, 1, false, true, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Get().Reset();
+        MakeCamera();
+        SpriteRenderer& a = Box("A", {0, 0, 0}, kRed);
+        GameObject& holder = GameObject::Create("Holder");
+        SpriteRenderer& b = Box("B", {0, 0, 0}, kBlue, &holder);  // deeper in the tree, still later
+        a.sortingLayer = c.layerA;
+        a.orderInLayer = c.orderA;
+        b.sortingLayer = c.layerB;
+        b.orderInLayer = c.orderB;
+        if (c.bHidden) holder.SetActive(false);
+        b.enabled = !c.bDisabled;
+        Paint();
+        EXPECT_EQ(At(640, 360), RgbOf(c.seen));
+    }
+}
+
+TEST_F(PaintTest, APictureSitsWhereItsPositionScaleAndRotationPutIt) {
+    Camera& cam = MakeCamera();
+    SpriteRenderer& s = Box("S", {2, 1, 0}, kGreen);
+    s.Owner()->localScale = {2, 1, 1};  // world x 1..3, y 0.5..1.5: drawable x 712..856, y 252..324
+    Paint();
+    EXPECT_EQ(At(784, 288), RgbOf(kGreen));
+    EXPECT_EQ(At(716, 256), RgbOf(kGreen));
+    EXPECT_EQ(At(706, 288), RgbOf(kBackground));
+    EXPECT_EQ(At(784, 246), RgbOf(kBackground));
+
+    s.Owner()->localRotation = 90;  // now x 1.5..2.5, y 0..2: drawable x 748..820, y 216..360
+    Paint();
+    EXPECT_EQ(At(784, 222), RgbOf(kGreen));
+    EXPECT_EQ(At(730, 288), RgbOf(kBackground));
+
+    s.Owner()->localRotation = 45;  // a diamond: its corners stick out along the diagonals
+    Paint();
+    EXPECT_EQ(At(784, 288), RgbOf(kGreen));
+    EXPECT_EQ(At(714, 254), RgbOf(kBackground)) << "the unturned corner is empty once turned";
+
+    cam.Owner()->localPosition = {1, 0, -10};  // the camera moves right: the picture moves left
+    s.Owner()->localRotation = 0;
+    Paint();
+    EXPECT_EQ(At(784 - 72, 288), RgbOf(kGreen));
+    EXPECT_EQ(At(860 - 72, 288), RgbOf(kBackground));
+}
+
+TEST_F(PaintTest, WorldPointsFromScreenToWorldPointAreDrawnAtThoseScreenPointsOnEveryShape) {
+    // The spawner places things by ScreenToWorldPoint; what the player sees must agree.
+    for (auto [w, h] : {std::pair{1280, 720}, {1560, 720}, {960, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Engine::Get().Reset();
+        Resize(w, h);
+        Camera& cam = MakeCamera();
+        const Vec3 at = cam.ScreenToWorldPoint({Screen::width * 0.25f, Screen::height * 0.75f, 10});
+        SpriteRenderer& s = Box("S", {at.x, at.y, 0}, kGreen);
+        s.size = {0.3f, 0.3f};
+        Paint();
+        EXPECT_EQ(AtReference(320, 540), RgbOf(kGreen));
+        EXPECT_EQ(AtReference(320 + 40, 540), RgbOf(kBackground));
+    }
+}
+
+TEST_F(PaintTest, TintAlphaBlendsOverWhatIsBelow) {
+    MakeCamera();
+    SpriteRenderer& s = Box("S", {0, 0, 0}, 0xffffff);
+    s.color.a = 0.5f;
+    Paint();
+    const Rgb bg = RgbOf(kBackground);
+    EXPECT_TRUE(Near(At(640, 360), {(255 + bg.r) / 2, (255 + bg.g) / 2, (255 + bg.b) / 2})) << At(640, 360);
+}
+
+// A 4 x 2 test picture: left half red, right half blue.
+struct TwoTone {
+    SDL_Texture* texture = nullptr;
+    explicit TwoTone(SDL_Renderer* r) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* p = static_cast<std::uint32_t*>(s->pixels);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) p[y * (s->pitch / 4) + x] = x < 2 ? 0xffff0000u : 0xff0000ffu;
+        texture = SDL_CreateTextureFromSurface(r, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    ~TwoTone() { SDL_DestroyTexture(texture); }
+};
+
+TEST_F(PaintTest, NamedPicturesAreDrawnFlippedAndTintedAndMissingOnesAsOutlinedBoxes) {
+    TwoTone pic(renderer);
+    painter->SetPictures([&pic](const std::string& name) { return name == "two-tone" ? Picture{pic.texture, 4, 2} : Picture{}; });
+    MakeCamera();
+    SpriteRenderer& plain = Box("Plain", {-4, 2, 0}, 0xffffff);
+    SpriteRenderer& flipped = Box("Flipped", {0, 2, 0}, 0xffffff);
+    SpriteRenderer& mirrored = Box("Mirrored", {4, 2, 0}, 0xffffff);  // a negative scale flips too
+    SpriteRenderer& tinted = Box("Tinted", {-4, -2, 0}, 0x808080);
+    SpriteRenderer& missing = Box("Missing", {2, -2, 0}, kGreen);
+    for (SpriteRenderer* s : {&plain, &flipped, &mirrored, &tinted}) {
+        s->sprite = "two-tone";
+        s->size = {2, 1};
+    }
+    flipped.flipX = true;
+    mirrored.Owner()->localScale = {-1, 1, 1};
+    missing.sprite = "no-such-picture";
+    missing.size = {2, 2};
+    Paint();
+    auto left = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->localPosition.x - 0.5f) * 72), static_cast<int>(360 - s.Owner()->localPosition.y * 72)); };
+    auto right = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->localPosition.x + 0.5f) * 72), static_cast<int>(360 - s.Owner()->localPosition.y * 72)); };
+    EXPECT_EQ(left(plain), RgbOf(0xff0000));
+    EXPECT_EQ(right(plain), RgbOf(0x0000ff));
+    EXPECT_EQ(left(flipped), RgbOf(0x0000ff));
+    EXPECT_EQ(right(flipped), RgbOf(0xff0000));
+    EXPECT_EQ(left(mirrored), RgbOf(0x0000ff));
+    EXPECT_TRUE(Near(left(tinted), RgbOf(0x800000))) << left(tinted);
+
+    // The stand-in: its colour inside, a darker edge, and one warning for the name.
+    const int cx = 640 + 2 * 72, cy = 360 + 2 * 72;
+    EXPECT_EQ(At(cx, cy), RgbOf(kGreen));
+    const Rgb edge = At(cx - 72, cy);
+    EXPECT_LT(edge.g, RgbOf(kGreen).g / 2) << edge;
+    EXPECT_EQ(At(cx - 76, cy), RgbOf(kBackground));
+    EXPECT_EQ(painter->MissingPictures(), std::set<std::string>{"no-such-picture"});
+}
+
+TEST_F(PaintTest, ATrailIsARibbonFromItsPointsToTheObjectFadingTowardsItsOldEnd) {
+    MakeCamera();
+    GameObject& mover = GameObject::Create("Mover");
+    auto& trail = mover.AddComponent<TrailRenderer>();
+    trail.enabled = true;
+    trail.time = 1;
+    trail.width = 0.5f;
+    trail.startColor = Color::White();
+    trail.endColor = Color{1, 1, 1, 0};
+    // Recorded over the last second while moving right along y = 0, from x = -4 to x = 0.
+    Time::time = 10;
+    for (int i = 0; i <= 8; ++i) trail.Tick({-4 + 0.5f * static_cast<float>(i), 0, 0}, 9.0 + 0.125 * i);
+    mover.localPosition = {1, 0, 0};  // it moved on since the last point
+    Paint();
+    const Rgb bg = RgbOf(kBackground);
+    const Rgb head = At(640 + 68, 360), newest = At(640 - 4, 360), middle = At(640 - 144, 360), old = At(640 - 280, 360);
+    EXPECT_GT(head.r, 230) << "the ribbon reaches the object: " << head;
+    EXPECT_GT(newest.r, middle.r);
+    EXPECT_GT(middle.r, old.r + 40);
+    EXPECT_GT(middle.r, bg.r + 40);
+    EXPECT_EQ(At(640, 360 - 30), bg) << "the ribbon is half a unit wide";
+    EXPECT_EQ(At(640 + 80, 360), bg) << "nothing past the object";
+
+    trail.enabled = false;
+    Paint();
+    EXPECT_EQ(At(640 - 144, 360), bg) << "a disabled trail is not drawn";
+}
+
+TEST_F(PaintTest, ImagesFillSlidersShowTheirValueAndButtonsTintTheirImage) {
+    MakeCamera();
+    GameObject& canvas = MakeCanvas();
+    GameObject& half = Widget(canvas, "Half", {200, 600}, {200, 100});
+    auto& img = half.AddComponent<Image>();
+    img.color = Color::Hex(kRed);
+    img.fillAmount = 0.5f;
+
+    GameObject& bar = Widget(canvas, "Bar", {640, 600}, {400, 40});
+    auto& slider = bar.AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 200;
+    slider.SetValue(50);
+    slider.backgroundColor = Color::Hex(kBlue);
+    slider.fillColor = Color::Hex(kGreen);
+
+    GameObject& normal = Widget(canvas, "Normal", {200, 300}, {100, 100});
+    normal.AddComponent<Image>().color = Color::Hex(0xffffff);
+    normal.AddComponent<Button>();
+    GameObject& pressed = Widget(canvas, "Pressed", {400, 300}, {100, 100});
+    pressed.AddComponent<Image>().color = Color::Hex(0xffffff);
+    auto& pb = pressed.AddComponent<Button>();
+    pb.pressedColor = Color::Hex(0x808080);
+    pb.Press();
+    GameObject& disabled = Widget(canvas, "Disabled", {600, 300}, {100, 100});
+    disabled.AddComponent<Image>().color = Color::Hex(0xffffff);
+    auto& db = disabled.AddComponent<Button>();
+    db.disabledColor = Color::Hex(0x404040);
+    db.interactable = false;
+    Paint();
+
+    EXPECT_EQ(AtReference(120, 600), RgbOf(kRed));
+    EXPECT_EQ(AtReference(190, 600), RgbOf(kRed));
+    EXPECT_EQ(AtReference(210, 600), RgbOf(kBackground)) << "half filled from the left";
+    EXPECT_EQ(AtReference(450, 600), RgbOf(kGreen));
+    EXPECT_EQ(AtReference(530, 600), RgbOf(kGreen));
+    EXPECT_EQ(AtReference(560, 600), RgbOf(kBlue)) << "a quarter of the range filled";
+    EXPECT_EQ(AtReference(200, 300), RgbOf(0xffffff));
+    EXPECT_TRUE(Near(AtReference(400, 300), RgbOf(0x808080)));
+    EXPECT_TRUE(Near(AtReference(600, 300), RgbOf(0x404040)));
+
+    slider.rightToLeft = true;
+    pb.Release(false);
+    Paint();
+    EXPECT_EQ(AtReference(830, 600), RgbOf(kGreen));
+    EXPECT_EQ(AtReference(720, 600), RgbOf(kBlue)) << "filled from the right";
+    EXPECT_EQ(AtReference(400, 300), RgbOf(0xffffff)) << "released: back to normal";
+}
+
+TEST_F(PaintTest, CanvasesDrawOverTheWorldBySortOrderThenTreeOrder) {
+    MakeCamera();
+    Box("World", {0, 0, 0}, kRed).sortingLayer = 100;
+    GameObject& top = MakeCanvas(5);
+    Widget(top, "TopImage", {640, 360}, {100, 100}).AddComponent<Image>().color = Color::Hex(kGreen);
+    GameObject& low = MakeCanvas(1);  // later in the tree, lower sort order
+    Widget(low, "LowImage", {640, 360}, {300, 300}).AddComponent<Image>().color = Color::Hex(kBlue);
+    Paint();
+    EXPECT_EQ(At(640, 360), RgbOf(kGreen));
+    EXPECT_EQ(At(640 + 100, 360), RgbOf(kBlue));
+    EXPECT_EQ(At(640 + 200, 360), RgbOf(kBackground));
+}
+
+TEST_F(PaintTest, OnA43ScreenTheLayoutIsLetterboxedAndNothingIsCutOff) {
+    Resize(960, 720);  // game area 960 x 540 with 90-pixel bars above and below
+    MakeCamera();
+    Box("World", {0, 0, 0}, kRed);
+    GameObject& canvas = MakeCanvas();
+    GameObject& corner = GameObject::Create("Corner", &canvas);
+    corner.rect.anchorMin = corner.rect.anchorMax = corner.rect.pivot = {1, 1};
+    corner.rect.sizeDelta = {40, 40};
+    corner.AddComponent<Image>().color = Color::Hex(kGreen);
+    Paint();
+    EXPECT_EQ(At(480, 45), RgbOf(0x000000)) << "bar";
+    EXPECT_EQ(At(480, 675), RgbOf(0x000000)) << "bar";
+    EXPECT_EQ(At(480, 100), RgbOf(kBackground));
+    EXPECT_EQ(At(480, 360), RgbOf(kRed));
+    EXPECT_EQ(At(480 + 54 / 2 - 2, 360), RgbOf(kRed)) << "one world unit is 54 pixels here";
+    EXPECT_EQ(At(480 + 54 / 2 + 2, 360), RgbOf(kBackground));
+    EXPECT_EQ(At(959 - 5, 90 + 5), RgbOf(kGreen)) << "the top-right corner is in view";
+    EXPECT_EQ(At(959 - 35, 90 + 35), RgbOf(kBackground));
+}
+
+TEST_F(PaintTest, TheWorldStaysInsideTheGameArea) {
+    Resize(1560, 720);  // bars at the sides
+    MakeCamera();
+    SpriteRenderer& wide = Box("Wide", {0, 0, 0}, kRed);
+    wide.size = {40, 1};
+    Paint();
+    EXPECT_EQ(At(140 + 5, 360), RgbOf(kRed));
+    EXPECT_EQ(At(140 - 5, 360), RgbOf(0x000000));
+    EXPECT_EQ(At(1420 + 5, 360), RgbOf(0x000000));
+}
+
+}  // namespace
+}  // namespace bd::test

@@ -1,0 +1,207 @@
+// The game's window under a real X display (Xvfb): the demo scene runs for a few seconds while a
+// script clicks its button, presses keys, takes screenshots and resizes the window to 4:3; SDL's
+// disk driver records what is heard. Skipped only where no display can be started.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs inside the display: starts the demo, drives it as a player would, then closes it.
+constexpr const char* kDriver = R"(set -u
+out="$1"; bin="$2"
+touch "$out/display-started"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/heard.raw" "$bin" --demo > "$out/log.txt" 2>&1 &
+pid=$!
+id=$(timeout 20 xdotool search --sync --name '^Beat Duel$' | head -1)
+if [ -z "$id" ]; then echo "the window never appeared" > "$out/error"; kill $pid; wait $pid; exit 1; fi
+sleep 1.0
+xdotool mousemove --sync 640 612 click 1
+xdotool key --window "$id" Return Left f
+sleep 0.3
+import -window root "$out/shot.png"
+xdotool windowsize "$id" 960 720
+sleep 0.8
+import -window root "$out/shot-4-3.png"
+sleep 2.5
+kill -TERM $pid
+wait $pid
+echo $? > "$out/status"
+)";
+
+bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Shot {
+    SDL_Surface* s = nullptr;
+    explicit Shot(const fs::path& p) {
+        if (SDL_Surface* raw = IMG_Load(p.c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Shot() { SDL_FreeSurface(s); }
+    unsigned At(int x, int y) const { return static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xffffff; }
+    static bool Near(unsigned a, unsigned b, int tol) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tol) return false;
+        return true;
+    }
+    bool Is(int x, int y, unsigned rgb, int tol = 6) const { return Near(At(x, y), rgb, tol); }
+    int Count(int x0, int y0, int x1, int y1, unsigned rgb, int tol = 24) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += Near(At(x, y), rgb, tol);
+        return n;
+    }
+};
+
+class WindowSmoke : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!OnPath("xvfb-run")) {
+            skip = "xvfb-run is not installed, so no display can be started (scripts/setup installs xvfb)";
+            return;
+        }
+        for (const char* tool : {"xdotool", "import"})
+            if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
+        if (!missing.empty()) return;
+        out = fs::temp_directory_path() / ("beatduel-window-smoke-" + std::to_string(::getpid()));
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ofstream(out / "drive.sh") << kDriver;
+        const std::string cmd = "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' bash '" + (out / "drive.sh").string() + "' '" +
+                                out.string() + "' '" BEATDUEL_BINARY "' > '" + (out / "xvfb.txt").string() + "' 2>&1";
+        std::system(cmd.c_str());
+        if (!fs::exists(out / "display-started"))
+            skip = "no display could be started: xvfb-run said: " + ReadText(out / "xvfb.txt");
+    }
+    static void TearDownTestSuite() {
+        // A failed run keeps its screenshots, recording and log for a look.
+        if (out.empty()) return;
+        if (::testing::UnitTest::GetInstance()->failed_test_count() == 0) fs::remove_all(out);
+        else std::cerr << "window smoke: what the run left is in " << out << "\n";
+    }
+    void SetUp() override {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_TRUE(missing.empty()) << "tools missing: " << missing << " (scripts/setup installs them)";
+        ASSERT_FALSE(fs::exists(out / "error")) << ReadText(out / "error");
+        log = ReadText(out / "log.txt");
+    }
+
+    static inline std::string skip, missing;
+    static inline fs::path out;
+    std::string log;
+};
+
+void CheckInputAndClose(const std::string& log, const fs::path& out) {
+    EXPECT_NE(log.find("window: 'x11' video"), std::string::npos) << log;
+    EXPECT_EQ(log.find("running headless"), std::string::npos) << log;
+    EXPECT_EQ(ReadText(out / "status"), "0\n") << "closing the window quits cleanly\n" << log;
+    EXPECT_NE(log.find("the button was clicked 2 times"), std::string::npos) << "a click and Enter\n" << log;
+    EXPECT_NE(log.find("lanes pressed 1/1/0/0"), std::string::npos) << "Left and F\n" << log;
+}
+
+void CheckScreenshot(const fs::path& out) {
+    const Shot shot(out / "shot.png");
+    ASSERT_NE(shot.s, nullptr) << IMG_GetError();
+    ASSERT_EQ(shot.s->w, 1280);
+    ASSERT_EQ(shot.s->h, 720);
+    EXPECT_TRUE(shot.Is(1200, 400, 0x24143c)) << std::hex << shot.At(1200, 400) << " background";
+    EXPECT_TRUE(shot.Is(640, 270, 0xe84a5f)) << std::hex << shot.At(640, 270) << " gate";
+    EXPECT_TRUE(shot.Is(500, 580, 0x2ec4b6)) << std::hex << shot.At(500, 580) << " button";
+    EXPECT_TRUE(shot.Is(85, 635, 0xc2a5ff)) << std::hex << shot.At(85, 635) << " lane button";
+    EXPECT_TRUE(shot.Is(900, 112, 0x303040)) << std::hex << shot.At(900, 112) << " tone bar, still to play";
+    EXPECT_TRUE(shot.Is(350, 112, 0x50e070)) << std::hex << shot.At(350, 112) << " tone bar, played";
+    EXPECT_GT(shot.Count(560, 590, 720, 635, 0x101018), 100) << "the button's label";
+    EXPECT_GT(shot.Count(190, 30, 1090, 80, 0xffffff), 300) << "the title";
+    EXPECT_GT(shot.Count(580, 30, 700, 80, 0xffd23f), 50) << "the title's coloured words";
+}
+
+void CheckLetterbox(const fs::path& out) {
+    const Shot shot(out / "shot-4-3.png");
+    ASSERT_NE(shot.s, nullptr) << IMG_GetError();
+    // The window is now 960 x 720 at the top-left of the screen: a 960 x 540 game area.
+    EXPECT_TRUE(shot.Is(480, 40, 0x000000)) << std::hex << shot.At(480, 40) << " bar above";
+    EXPECT_TRUE(shot.Is(480, 680, 0x000000)) << std::hex << shot.At(480, 680) << " bar below";
+    EXPECT_TRUE(shot.Is(480, 100, 0x24143c)) << std::hex << shot.At(480, 100) << " background";
+    EXPECT_TRUE(shot.Is(375, 525, 0x2ec4b6)) << std::hex << shot.At(375, 525) << " button, scaled";
+    EXPECT_TRUE(shot.Is(35, 595, 0xc2a5ff)) << std::hex << shot.At(35, 595) << " the lowest, leftmost widget";
+    EXPECT_GT(shot.Count(100, 110, 860, 150, 0xffffff), 200) << "the title, scaled";
+}
+
+void CheckRecording(const std::string& log, const fs::path& out) {
+    std::ifstream in(out / "heard.raw", std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    const auto* s = reinterpret_cast<const std::int16_t*>(raw.data());
+    const size_t frames = raw.size() / 4;  // 16-bit stereo at 44.1 kHz
+    ASSERT_GT(frames, 44100u * 4) << "a few seconds were recorded";
+    std::vector<std::pair<size_t, size_t>> spans;  // 10 ms windows with sound
+    for (size_t w = 0; (w + 1) * 441 <= frames; ++w) {
+        int peak = 0;
+        for (size_t i = w * 441; i < (w + 1) * 441; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[2 * i])));
+        if (peak < 0.1 * 32768) continue;
+        if (spans.empty() || spans.back().second + 1 < w) spans.push_back({w, w});
+        spans.back().second = w;
+    }
+    ASSERT_EQ(spans.size(), 2u) << "the tone, cut in two by the pause";
+    const double first = (spans[0].second - spans[0].first + 1) * 0.01;
+    const double gap = (spans[1].first - spans[0].second - 1) * 0.01;
+    const double second = (spans[1].second - spans[1].first + 1) * 0.01;
+    EXPECT_NEAR(first + second, 2.0, 0.05) << "the whole two-second tone is heard";
+    EXPECT_GT(gap, 0.85);
+    EXPECT_LT(gap, 1.3) << "a one-second pause";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("all audio paused with the tone at ([0-9.]+) s"))) << log;
+    EXPECT_NEAR(first, std::stod(m[1]), 0.05) << "the position the game saw at the pause is what had been heard";
+    // 440 Hz: 880 zero crossings a second.
+    int crossings = 0;
+    const size_t a = spans[0].first * 441 + 2205, b = a + 22050;
+    for (size_t i = a + 1; i < b; ++i) crossings += (s[2 * i - 2] < 0) != (s[2 * i] < 0);
+    EXPECT_NEAR(crossings, 440, 6);
+    EXPECT_NE(log.find("the tone ended"), std::string::npos) << log;
+}
+
+// One run of the program serves every check (each test of this folder runs in its own process).
+TEST_F(WindowSmoke, TheDemoPlaysInAWindowAsAPlayerSeesHearsAndDrivesIt) {
+    {
+        SCOPED_TRACE("input and closing");
+        CheckInputAndClose(log, out);
+    }
+    {
+        SCOPED_TRACE("the screenshot at 1280 x 720");
+        CheckScreenshot(out);
+    }
+    {
+        SCOPED_TRACE("the screenshot at 4:3");
+        CheckLetterbox(out);
+    }
+    {
+        SCOPED_TRACE("the recording");
+        CheckRecording(log, out);
+    }
+}
+
+}  // namespace
