@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "platform/camera.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "scenes/battle_scene.h"
@@ -137,6 +139,8 @@ void BattleTest::SetUp() {
 }
 
 void BattleTest::TearDown() {
+    Screen::width = 1280;
+    Screen::height = 720;
     Engine::Get().Reset();
     Engine::Get().SetBackend(nullptr);
     Resources::SetRoots(DefaultRoots());
@@ -199,6 +203,31 @@ std::vector<Arrow*> BattleTest::Arrows() {
         if (r->tag == "Arrow" && !r->IsDestroyPending())
             if (Arrow* a = r->GetComponent<Arrow>()) out.push_back(a);
     return out;
+}
+
+}  // namespace bd::test
+
+namespace bd::test {
+
+int BattleTest::LaneOf(const Arrow& a) {
+    for (int lane = 0; lane < 4; ++lane)
+        if (std::fabs(Spawner().controls[static_cast<size_t>(lane)]->Position().x - a.Owner()->Position().x) < 1e-3f)
+            return lane;
+    return -1;
+}
+
+Arrow* BattleTest::WaitForArrowAt(int lane, double ms, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        const float fixedY = Spawner().controls[static_cast<size_t>(lane)]->Position().y;
+        for (Arrow* a : Arrows()) {
+            if (LaneOf(*a) != lane || a->isConfirmed || a->done) continue;
+            const double target = fixedY + a->speed * ms / 1000.0, y = a->Owner()->Position().y;
+            const double half = a->speed * (0.5 / 60);
+            if (y >= target - half && y <= target + half) return a;
+        }
+        Frame();
+    }
+    return nullptr;
 }
 
 }  // namespace bd::test

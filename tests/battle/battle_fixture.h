@@ -93,6 +93,10 @@ protected:
     AudioSource& Voices() { return *Gm().songVoices; }
     // The live arrows, in creation order.
     std::vector<Arrow*> Arrows();
+    int LaneOf(const Arrow& arrow);
+    // Runs frames until an unhit arrow of `lane` is within half a frame's travel of `ms` of travel
+    // past its fixed arrow's centre (negative: before it). Nullptr if none comes.
+    Arrow* WaitForArrowAt(int lane, double ms, int maxFrames = 1000);
 
     HeadlessBackend face{60};
     Autoplay autoplay;
