@@ -205,7 +205,8 @@ void Build(DemoReport& report) {
         lane.rect.pivot = {0, 0};
         lane.rect.anchoredPosition = {40.0f + 110.0f * static_cast<float>(i), 40};
         lane.rect.sizeDelta = {90, 90};
-        lane.AddComponent<Image>().color = Color::Hex(0xc2a5ff);
+        auto& face = lane.AddComponent<Image>();
+        face.sprite = std::string("button-lane-") + lanes[i];  // a flat white box where it is missing
         auto& lb = lane.AddComponent<Button>();
         lb.actions = {lanes[i]};
         lb.pressedColor = Color::Hex(0x707070);

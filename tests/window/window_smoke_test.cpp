@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ struct Shot {
         return true;
     }
     bool Is(int x, int y, unsigned rgb, int tol = 6) const { return Near(At(x, y), rgb, tol); }
+    int Distinct(int x0, int y0, int x1, int y1) const {
+        std::set<unsigned> seen;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) seen.insert(At(x, y));
+        return static_cast<int>(seen.size());
+    }
     int Count(int x0, int y0, int x1, int y1, unsigned rgb, int tol = 24) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -122,6 +129,10 @@ void CheckInputAndClose(const std::string& log, const fs::path& out) {
     EXPECT_EQ(ReadText(out / "status"), "0\n") << "closing the window quits cleanly\n" << log;
     EXPECT_NE(log.find("the button was clicked 2 times"), std::string::npos) << "a click and Enter\n" << log;
     EXPECT_NE(log.find("lanes pressed 1/1/0/0"), std::string::npos) << "Left and F\n" << log;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("pictures: ([0-9]+) of ([0-9]+) ready"))) << log;
+    EXPECT_EQ(m[1], m[2]) << "every picture was loaded";
+    EXPECT_EQ(log.find("not found: drawn as a flat box"), std::string::npos) << log;
 }
 
 void CheckScreenshot(const fs::path& out) {
@@ -132,7 +143,7 @@ void CheckScreenshot(const fs::path& out) {
     EXPECT_TRUE(shot.Is(1200, 400, 0x24143c)) << std::hex << shot.At(1200, 400) << " background";
     EXPECT_TRUE(shot.Is(640, 270, 0xe84a5f)) << std::hex << shot.At(640, 270) << " gate";
     EXPECT_TRUE(shot.Is(500, 580, 0x2ec4b6)) << std::hex << shot.At(500, 580) << " button";
-    EXPECT_TRUE(shot.Is(85, 635, 0xc2a5ff)) << std::hex << shot.At(85, 635) << " lane button";
+    EXPECT_GT(shot.Distinct(40, 590, 130, 680), 40) << "the lane button's picture, not a flat stand-in";
     EXPECT_TRUE(shot.Is(900, 112, 0x303040)) << std::hex << shot.At(900, 112) << " tone bar, still to play";
     EXPECT_TRUE(shot.Is(350, 112, 0x50e070)) << std::hex << shot.At(350, 112) << " tone bar, played";
     EXPECT_GT(shot.Count(560, 590, 720, 635, 0x101018), 100) << "the button's label";
@@ -148,7 +159,8 @@ void CheckLetterbox(const fs::path& out) {
     EXPECT_TRUE(shot.Is(480, 680, 0x000000)) << std::hex << shot.At(480, 680) << " bar below";
     EXPECT_TRUE(shot.Is(480, 100, 0x24143c)) << std::hex << shot.At(480, 100) << " background";
     EXPECT_TRUE(shot.Is(375, 525, 0x2ec4b6)) << std::hex << shot.At(375, 525) << " button, scaled";
-    EXPECT_TRUE(shot.Is(35, 595, 0xc2a5ff)) << std::hex << shot.At(35, 595) << " the lowest, leftmost widget";
+    EXPECT_GT(shot.Distinct(30, 533, 97, 600), 40) << "the lowest, leftmost widget, scaled";
+    EXPECT_GT(shot.Count(30, 533, 97, 600, 0x24143c, 4), 0) << "... with its background around it";
     EXPECT_GT(shot.Count(100, 110, 860, 150, 0xffffff), 200) << "the title, scaled";
 }
 

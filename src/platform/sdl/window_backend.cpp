@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <optional>
 
 #include "platform/headless/silent_audio.h"
 #include "platform/log.h"
@@ -12,6 +15,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/picture_loader.h"
 #include "platform/sdl/text_renderer.h"
 
 namespace bd {
@@ -34,9 +38,22 @@ public:
         SDL_DisplayMode mode;
         if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
         UpdateView();
+        painter_->SetPictures([this](const std::string& name) -> Picture {
+            SDL_Texture* t = pictures_.Texture(name);
+            if (!t) return {};
+            Picture p{t, 0, 0};
+            SDL_QueryTexture(t, nullptr, nullptr, &p.width, &p.height);
+            return p;
+        });
+        std::vector<std::string> problems;
+        manifest_ = sdl::LoadPictureManifest(&problems);
+        if (manifest_) StartPictures(box_.ScaleY());
+        else for (const auto& p : problems) Log::Error("pictures: " + p + "; pictures are drawn as flat boxes");
     }
 
     ~WindowBackend() override {
+        if (loading_.valid()) loading_.wait();
+        pictures_.Clear();
         painter_.reset();
         text_.reset();  // its textures go before the renderer
         audio_.reset();
@@ -68,6 +85,7 @@ public:
 
     void Draw() override {
         UpdateView();
+        FollowPictures();
         painter_->DrawFrame(box_);
         text_->EndFrame();
         if (beforePresent_) beforePresent_(renderer_);
@@ -86,6 +104,51 @@ public:
     bool IsHeadless() const override { return false; }
 
 private:
+    // Rasterizing every picture takes a few seconds of processor time, so it runs on worker
+    // threads: from the window's opening (the first frame waits for it, so no stand-in boxes
+    // flash by) and again after the window's scale has changed for good, while the old textures
+    // go on being drawn, stretched.
+    void StartPictures(float scale) {
+        loadingScale_ = scale;
+        loading_ = std::async(std::launch::async, [this, scale] { return sdl::RasterizeAll(*manifest_, scale); });
+    }
+
+    void FollowPictures() {
+        if (!manifest_) return;
+        if (loading_.valid()) {
+            const bool first = pictures_.Count() == 0 && !picturesTried_;
+            if (!first && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            const auto started = std::chrono::steady_clock::now();
+            auto rasterized = loading_.get();
+            sdl::PictureSet fresh;
+            const int made = fresh.Upload(renderer_, std::move(rasterized), loadingScale_);
+            pictures_ = std::move(fresh);
+            picturesTried_ = true;
+            Log::Info("pictures: " + std::to_string(made) + " of " + std::to_string(manifest_->pictures.size()) +
+                      " ready at scale " + std::to_string(loadingScale_) +
+                      (first ? " (the first frame waited " +
+                                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()) +
+                                   " ms)"
+                             : ""));
+            return;
+        }
+        // A lasting change of scale (fullscreen, a new screen) draws the pictures afresh; while
+        // the window is being dragged to a new size, wait until it has settled.
+        const float scale = box_.ScaleY();
+        if (std::abs(scale - pictures_.Scale()) <= 0.15f * pictures_.Scale()) {
+            rescaleSince_ = 0;
+            return;
+        }
+        const std::uint64_t now = SDL_GetTicks64();
+        if (rescaleSince_ == 0 || std::abs(scale - rescaleScale_) > 0.01f) {
+            rescaleSince_ = now;
+            rescaleScale_ = scale;
+        } else if (now - rescaleSince_ >= 300) {
+            rescaleSince_ = 0;
+            StartPictures(scale);
+        }
+    }
+
     void UpdateView() {
         int dw = 0, dh = 0, ww = 0, wh = 0;
         SDL_GetRendererOutputSize(renderer_, &dw, &dh);
@@ -118,6 +181,13 @@ private:
     int windowW_ = 0, windowH_ = 0;
     bool viewSet_ = false;
     int refreshRate_ = 60;
+    std::optional<sdl::PictureManifest> manifest_;
+    sdl::PictureSet pictures_;
+    std::future<std::vector<sdl::RasterizedPicture>> loading_;
+    float loadingScale_ = 1;
+    bool picturesTried_ = false;
+    std::uint64_t rescaleSince_ = 0;
+    float rescaleScale_ = 0;
 };
 
 SDL_Renderer* MakeRenderer(SDL_Window* window) {
