@@ -216,6 +216,12 @@ const Template* Find(std::string_view name) {
     return it == All().end() ? nullptr : &it->second;
 }
 bool Has(std::string_view name) { return Find(name) != nullptr; }
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    names.reserve(All().size());
+    for (const auto& [name, t] : All()) names.push_back(name);
+    return names;
+}
 void Clear() { All().clear(); }
 }  // namespace Templates
 

@@ -249,6 +249,8 @@ namespace Templates {
 void Register(Template t);
 const Template* Find(std::string_view name);
 bool Has(std::string_view name);
+// Every registered name, sorted (tools and tests that walk all templates).
+std::vector<std::string> Names();
 void Clear();
 }  // namespace Templates
 

@@ -61,11 +61,12 @@ std::shared_ptr<const AnimatorController> Singer(const std::string& prefix, bool
     return c;
 }
 
+// A loop of four idle frames ("<prefix>-idle-0" ... "-3", in that order).
 std::shared_ptr<const AnimatorController> Idler(const std::string& prefix) {
     auto c = std::make_shared<AnimatorController>();
     c->name = prefix;
     c->defaultState = "idle";
-    c->states.push_back({"idle", 1.0, true, {prefix + "-idle"}, {}});
+    c->states.push_back({"idle", 1.0, true, {prefix + "-idle-0", prefix + "-idle-1", prefix + "-idle-2", prefix + "-idle-3"}, {}});
     return c;
 }
 
@@ -188,7 +189,7 @@ void RegisterBattleTemplates(const LaneGeometry& g) {
         auto controller = Idler("girlfriend");
         gf.build = [controller](GameObject& root) {
             auto& sprite = root.AddComponent<SpriteRenderer>();
-            sprite.sprite = "girlfriend-idle";
+            sprite.sprite = "girlfriend-idle-0";
             sprite.size = {3.2f, 3.4f};
             sprite.color = Color::Hex(0xff4f6a);
             sprite.sortingLayer = -5;
