@@ -55,7 +55,7 @@ void Autoplay::AfterFrame() {
     for (const auto& root : Engine::Get().Roots()) {
         if (root->tag != "Arrow" || root->IsDestroyPending()) continue;
         Arrow* arrow = root->GetComponent<Arrow>();
-        if (!arrow || arrow->isConfirmed || arrow->done || arrow->isPaused) continue;
+        if (!arrow || arrow->isPaused) continue;
         GameObject* obj = root.get();
         if (std::find(handled_.begin(), handled_.end(), obj) != handled_.end()) continue;
         const double target = fixedY + arrow->speed * offsetMs / 1000.0;
