@@ -180,7 +180,7 @@ const std::vector<std::string>& StageIds() {
 }
 
 void RegisterBattleTemplates(const LaneGeometry& g) {
-    Templates::Register(Character("player", "player", {6.0f, -1.9f, 0}, {3.4f, 3.8f}, 0x33b6ff, true, 0));
+    Templates::Register(Character("player", "player", {6.0f, -1.9f, 0}, {3.6f, 3.96f}, 0x33b6ff, true, 0));
     Templates::Register(Icon("player-icon", "icon-player", 0x33b6ff, true));
     {
         Template gf;
@@ -200,7 +200,7 @@ void RegisterBattleTemplates(const LaneGeometry& g) {
     for (const Roster& r : kOpponents) {
         const std::string id = r.id;
         Templates::Register(
-            Character("opponent-" + id, "opponent-" + id, {-6.0f, -1.9f, 0}, {3.4f, 3.8f}, r.colour, false, 0));
+            Character("opponent-" + id, "opponent-" + id, {-6.0f, -1.9f, 0}, {3.6f, 3.96f}, r.colour, false, 0));
         Templates::Register(Icon("icon-" + id, "icon-" + id, r.colour, false));
     }
     for (const Roster& r : kStages) Templates::Register(Stage(r.id, r.colour));

@@ -1,0 +1,113 @@
+// The HUD: the health bar's range, the out-of-health check, showing the playing HUD, and pause
+// holding arrows, note timers and music together.
+#include "battle_fixture.h"
+#include "scenes/battle_scene.h"
+
+namespace bd::test {
+namespace {
+
+using Hud = BattleTest;
+
+// Log lines that are exactly `text` (the revive count-down logs each number on a line).
+int Lines(const Log::Capture& log, const std::string& text) {
+    int n = 0;
+    for (const std::string& l : log.Lines()) n += l == text;
+    return n;
+}
+
+TEST_F(Hud, OutOfHealthStartsOnceWhenTheBarReaches200WhileTheBattleRuns) {
+    Load({{6000, 0}}, 10);
+    Ui().scoreBar->SetValue(250);
+    Frames(5);
+    EXPECT_FALSE(Ui().outOfHealthBool) << "not before the battle has started";
+    Ui().scoreBar->SetValue(100);
+    StartAndWaitForMusic();
+    log.Clear();
+    Ui().scoreBar->SetValue(199);
+    Frames(5);
+    EXPECT_FALSE(Ui().outOfHealthBool);
+    Ui().TakeDamage(1);
+    Frame();
+    EXPECT_TRUE(Ui().outOfHealthBool);
+    EXPECT_FALSE(Ui().controlsHolder->ActiveSelf()) << "the playing HUD hides";
+    Frames(90);
+    EXPECT_EQ(Lines(log, "5"), 1) << "one count-down, not one a frame";
+    EXPECT_EQ(Lines(log, "4"), 1);
+}
+
+TEST_F(Hud, NothingStartsOnceTheSongHasEnded) {
+    Load({}, 2);
+    StartAndWaitForMusic();
+    ASSERT_TRUE(RunUntil([&] { return Gm().songEnds; }, 300));
+    log.Clear();
+    Ui().scoreBar->SetValue(250);
+    Frames(120);
+    EXPECT_FALSE(Ui().outOfHealthBool);
+    EXPECT_EQ(Lines(log, "5"), 0);
+}
+
+TEST_F(Hud, HealthBarKeepsItsValueWithinZeroTo200) {
+    Load({{6000, 0}});
+    EXPECT_EQ(Health(), 100) << "it starts in the middle";
+    struct Step {
+        float from;
+        bool hit;
+        float to;
+    } steps[] = {{0, true, 0}, {4, true, 0}, {200, false, 200}, {198, false, 200}, {100, true, 93}, {100, false, 103}};
+    for (const Step& s : steps) {
+        Ui().scoreBar->SetValue(s.from);
+        if (s.hit) Ui().AddScore(7);
+        else Ui().TakeDamage(3);
+        EXPECT_EQ(Health(), s.to) << s.from << (s.hit ? " - 7" : " + 3");
+    }
+}
+
+TEST_F(Hud, DisplayPrototypeUiHidesAndShowsBarButtonsAndTheFourFixedArrows) {
+    Load({{6000, 0}});
+    auto shown = [&] {
+        int n = Ui().scoreBarHolder->ActiveSelf() + Ui().controlsHolder->ActiveSelf();
+        for (const auto& f : Spawner().controls) n += f->ActiveSelf();
+        return n;
+    };
+    EXPECT_EQ(shown(), 0) << "hidden until the count-down ends";
+    Ui().DisplayPrototypeUI(true);
+    EXPECT_EQ(shown(), 6);
+    Ui().DisplayPrototypeUI(false);
+    EXPECT_EQ(shown(), 0);
+}
+
+TEST_F(Hud, PauseHoldsArrowsNoteTimersAndMusicTogetherAndResumesInStep) {
+    Load({{3000, 0}, {4000, 1}, {4100, 2, 0, false}}, 8);
+    StartAndWaitForMusic();
+    ASSERT_TRUE(RunUntil([&] { return Gm().SongTime() >= 2.0; }, 200));
+    ASSERT_EQ(Arrows().size(), 1u);
+    Action(InputEvent::Kind::ActionDown, "pause");
+    Action(InputEvent::Kind::ActionUp, "pause");  // a click of the pause button
+    EXPECT_TRUE(Ui().pausePanel->ActiveSelf());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    Frame();
+    const float y = Arrows()[0]->Owner()->Position().y;
+    const double voice = Voices().Time(), song = Gm().SongTime();
+    Frames(300);  // five seconds: past the second note's spawn and the opponent's note
+    EXPECT_EQ(Arrows().size(), 1u) << "no arrow made while paused";
+    EXPECT_EQ(Arrows()[0]->Owner()->Position().y, y);
+    EXPECT_EQ(Voices().Time(), voice);
+    EXPECT_EQ(Gm().SongTime(), song);
+    EXPECT_FALSE(Gm().player2Anim->GetBool("UpConfirmed"));
+    EXPECT_FALSE(Gm().player2Anim->GetBool("NoteUpConfirmed"));
+
+    Action(InputEvent::Kind::ActionDown, "pause");  // the resume button comes first while shown
+    Action(InputEvent::Kind::ActionUp, "pause");
+    EXPECT_FALSE(Ui().pausePanel->ActiveSelf());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    // The music and the notes go on from the same point: each arrow still meets the beat.
+    for (auto [lane, at] : {std::pair{0, 3.0}, std::pair{1, 4.0}}) {
+        ASSERT_TRUE(WaitForArrowAt(lane, 0));
+        EXPECT_NEAR(Voices().Time(), at, 0.5 / 60 + 1e-6) << "lane " << lane;
+    }
+    EXPECT_TRUE(RunUntil([&] { return Gm().player2Anim->GetBool("NoteUpConfirmed"); }, 60));
+    EXPECT_NEAR(Voices().Time(), 4.1, 1.0 / 60 + 1e-6);
+}
+
+}  // namespace
+}  // namespace bd::test
