@@ -4,6 +4,7 @@
 #include "app/battle_run.h"
 #include "app/commands.h"
 #include "app/demo_scene.h"
+#include "app/gallery_run.h"
 #include "app/run_options.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
@@ -52,12 +53,14 @@ int RunGame(int argc, char** argv) {
     cli.add_flag("--demo", options.demo, "Run the engine demo scene");
     bool adsDemo = false;
     cli.add_flag("--ads-demo", adsDemo, "Run the ads test scene (see --ads)");
+    GalleryRun gallery;
+    AddGalleryOptions(cli, options, gallery);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-    Face face = MakeFace(options);
+    Face face = options.gallery ? MakeGalleryFace(options, gallery) : MakeFace(options);
     if (!face.error.empty()) {
         Log::Error(face.error);
         return 2;
@@ -66,7 +69,9 @@ int RunGame(int argc, char** argv) {
     AdSdk::Configure(ParseAdMode(options.ads).value_or(AdMode::Fill));
     scenes::RegisterBattleScene();
     int status = 0;
-    if (adsDemo) {
+    if (options.gallery) {
+        status = RunGallery(face, gallery, options);
+    } else if (adsDemo) {
         status = RunAdsDemo(face, options);
     } else if (options.demo || !SceneManager::Has("Prototype")) {
         if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");

@@ -22,13 +22,15 @@ void AddRunOptions(CLI::App& cli, RunOptions& o) {
         ->check(CLI::IsMember({"fill", "nofill", "fail", "skip"}));
 }
 
-Face MakeFace(const RunOptions& o) {
+Face MakeFace(const RunOptions& o) { return MakeFace(o, WindowOptions{}); }
+
+Face MakeFace(const RunOptions& o, const WindowOptions& window) {
     Face face;
     Random::Seed(o.seed);
     if (!o.dataDir.empty()) Store::SetDataDir(o.dataDir);
     if (!o.headless) {
         std::string whyNot;
-        face.backend = CreateWindowBackend({}, whyNot);
+        face.backend = CreateWindowBackend(window, whyNot);
         if (face.backend) return face;
         Log::Warn("no window: " + whyNot + "; running headless");
     }

@@ -12,6 +12,7 @@ class App;
 namespace bd {
 class Backend;
 class HeadlessBackend;
+struct WindowOptions;
 }
 
 namespace bd::app {
@@ -38,5 +39,7 @@ struct Face {
     std::string error;  // set when the options cannot be used (a bad script, say)
 };
 Face MakeFace(const RunOptions& options);
+// The same with the window's own options (a hook that reads each finished frame, say).
+Face MakeFace(const RunOptions& options, const WindowOptions& window);
 
 }  // namespace bd::app
