@@ -1,4 +1,5 @@
 #include "app/battle_run.h"
+#include "app/progress_json.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,9 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 #include "platform/time.h"
+#include "scenes/battle_end_parts.h"
 #include "scenes/battle_scene.h"
 #include "scenes/survivors.h"
 
@@ -96,7 +99,8 @@ std::string ReportJson(const Figures& f) {
     int week = GameData::weekID;
     if (gm) {
         week = gm->week.weekID;
-        const int id = GameData::songID;
+        // The song played: the run state's number has moved on after a won story song.
+        const int id = GameData::gameMode == kStoryMode ? gm->songID : GameData::songID;
         if (id >= 0 && static_cast<size_t>(id) < gm->week.songs.size()) song = gm->week.songs[static_cast<size_t>(id)];
     }
     const bool free = GameData::gameMode != kStoryMode;
@@ -107,7 +111,11 @@ std::string ReportJson(const Figures& f) {
       << ", \"mode\": " << Quote(GameData::gameMode) << ", \"sick\": " << GameData::sick
       << ", \"good\": " << GameData::good << ", \"combo\": " << GameData::combo << ", \"bad\": " << GameData::bad
       << ", \"miss\": " << GameData::miss << ", \"health\": " << Number(health) << ", \"frames\": " << f.frames
-      << ", \"songSeconds\": " << Number(f.songSeconds) << ", \"wallSeconds\": " << Number(f.wallSeconds) << "}\n";
+      << ", \"songSeconds\": " << Number(f.songSeconds) << ", \"wallSeconds\": " << Number(f.wallSeconds)
+      // The result panel's figures (null result: the battle never reached it) and what is saved.
+      << ", \"score\": " << GameData::score << ", \"coins\": " << GameData::coins
+      << ", \"result\": " << (gm && !gm->result.empty() ? Quote(gm->result) : std::string("null"))
+      << ", \"store\": " << ProgressJson(Store::Instance(), false) << "}\n";
     return o.str();
 }
 
@@ -137,7 +145,8 @@ int RunBattle(Face& face, const BattleRun& run) {
     }
 
     // Script lines count song seconds, except a click of the start control, which has to come
-    // before the song and counts seconds since the run began.
+    // before the song, and of the out-of-health panel's give-up control, which is there while the
+    // song's clock stands still: those count seconds since the run began.
     std::vector<ScriptLine> runClock, songClock;
     if (!run.script.empty()) {
         auto text = Resources::ReadFile(run.script);
@@ -151,7 +160,8 @@ int RunBattle(Face& face, const BattleRun& run) {
             return 2;
         }
         for (ScriptLine& l : parsed.lines) {
-            const bool start = l.event.kind == InputEvent::Kind::ClickNamed && l.event.name == scenes::kStartButton;
+            const bool start = l.event.kind == InputEvent::Kind::ClickNamed &&
+                               (l.event.name == scenes::kStartButton || l.event.name == scenes::kGiveUpButton);
             (start ? runClock : songClock).push_back(std::move(l));
         }
     }
@@ -165,6 +175,8 @@ int RunBattle(Face& face, const BattleRun& run) {
     autoplay.offsetMs = run.offsetMs;
     size_t nextRun = 0, nextSong = 0;
     bool over = false;
+    constexpr int kResultFrames = 3;
+    int framesAfterOver = 0;
     GameManager::onBattleOver = [&over] { over = true; };
     Figures figures;
     double maxSeconds = run.maxSeconds;
@@ -198,7 +210,9 @@ int RunBattle(Face& face, const BattleRun& run) {
                 engine.PushEvent(std::move(click));
             }
         }
-        if (over) break;
+        // Headless, a few frames of the result panel and the run is over; in a window the
+        // panel's buttons lead on.
+        if (over && face.headless && ++framesAfterOver > kResultFrames) break;
         if (!gm) continue;
         while (nextRun < runClock.size() && runClock[nextRun].time <= Time::unscaledTime + 1e-9)
             engine.PushEvent(runClock[nextRun++].event);

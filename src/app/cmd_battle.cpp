@@ -27,7 +27,7 @@ int BattleCommand(int argc, char** argv) {
     cli.add_option("--offset-ms", run.offsetMs, "With --autoplay: press this many ms late (negative: early)")
         ->needs(autoplay);
     cli.add_option("--script", run.script,
-                   "Input lines '<song seconds> <action> <args>' (a click of StartButton counts run seconds)");
+                   "Input lines '<song seconds> <action> <args>' (clicks of StartButton and GiveUpButton count run seconds)");
     cli.add_option("--report", run.report, "Write a JSON report at the end to FILE, or - for standard output");
     cli.add_option("--max-seconds", run.maxSeconds,
                    "Stop a battle still running after N seconds (default headless: the song's length plus 60)")

@@ -1,0 +1,104 @@
+// `beatduel battle --report`: the result's score, coins and outcome, and the saved progress as
+// `beatduel progress show` prints it, over the shipped content.
+#include <gtest/gtest.h>
+#include <simdjson.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace bd::test {
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string out;
+};
+
+Output Program(const std::string& args) {
+    Output r;
+    const std::string command = std::string(BEATDUEL_BINARY) + " " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string WithoutSpace(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\n') out += c;
+    return out;
+}
+
+class BattleReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir = std::filesystem::temp_directory_path() /
+              ("beatduel-end-report-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string Battle(const std::string& args) { return "battle --headless --data-dir " + dir.string() + " --report - " + args; }
+    std::filesystem::path dir;
+};
+
+TEST_F(BattleReport, AWonBattleReportsItsResultAndTheStoredProgress) {
+    const Output run = Program(Battle("--free-play tutorial --autoplay"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    simdjson::dom::parser parser;
+    simdjson::dom::element report;
+    ASSERT_EQ(parser.parse(run.out).get(report), simdjson::SUCCESS) << run.out;
+
+    const std::int64_t sick = report["sick"].get_int64().value(), good = report["good"].get_int64().value();
+    const std::int64_t combo = report["combo"].get_int64().value(), bad = report["bad"].get_int64().value();
+    const std::int64_t miss = report["miss"].get_int64().value();
+    const std::int64_t score = report["score"].get_int64().value();
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(score, std::max<std::int64_t>(0, 350 * sick + 200 * good + 115 * combo + 50 * bad - miss));
+    const std::int64_t coins = report["coins"].get_int64().value();
+    EXPECT_TRUE(coins == score / 3 || coins == score / 4 || coins == score / 5) << coins;
+    EXPECT_EQ(std::string(report["result"].get_string().value()), "won");
+    EXPECT_EQ(report["store"]["Coins"].get_int64().value(), coins);
+    EXPECT_EQ(report["store"]["tutorialScore"].get_int64().value(), score);
+
+    // The report's store is what `progress show` prints.
+    const Output shown = Program("progress show --data-dir " + dir.string());
+    ASSERT_EQ(shown.status, 0);
+    const size_t at = run.out.find("\"store\": ");
+    ASSERT_NE(at, std::string::npos);
+    std::string store = run.out.substr(at + 9);
+    store = store.substr(0, store.rfind('}'));  // the report's own closing brace
+    EXPECT_EQ(WithoutSpace(store), WithoutSpace(shown.out));
+}
+
+// Out of health with no video coming: the battle waits behind the panel until the script gives
+// up, or until --max-seconds stops it.
+TEST_F(BattleReport, AFrozenBattleWaitsForTheGiveUp) {
+    {
+        const Output run = Program(Battle("--free-play tutorial --ads nofill --max-seconds 45"));
+        EXPECT_EQ(run.status, 3);
+        EXPECT_NE(run.out.find("\"result\": null"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"store\": {}"), std::string::npos) << "nothing stored";
+    }
+    const auto script = dir / "give-up.txt";
+    std::ofstream(script) << "0.5 click StartButton\n40 click GiveUpButton\n";
+    const Output run = Program(Battle("--free-play tutorial --ads nofill --script " + script.string()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\"result\": \"lost\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"store\": {\"Coins\": 0}"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace bd::test
