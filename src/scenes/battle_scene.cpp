@@ -186,7 +186,7 @@ void Build() {
 
     LaneGeometry g;
     g.screenTop = cam.ViewportToWorldPoint({1, 1, 0}).y;
-    g.yIndex = 1.4f;
+    g.yIndex = 2.0f;  // the fixed arrows clear a banner across the top of the screen
     g.laneScale = ScreenSize::GetScreenToWorldWidth() * 0.125f;
     RegisterBattleTemplates(g);
 
@@ -202,7 +202,7 @@ void Build() {
     GameObject* markers[4];
     for (int lane = 0; lane < 4; ++lane)
         markers[lane] = &Widget((std::string("LaneMarker-") + kLaneNames[lane]).c_str(), &canvas, {0, 0},
-                                {kLaneX[lane], 605}, {10, 10});
+                                {kLaneX[lane], 576}, {10, 10});
 
     constexpr float kBarWidth = 600;
     GameObject& barHolder = Widget("ScoreBarHolder", &canvas, {0.5f, 0}, {0, 200}, {kBarWidth, 44}, false);
@@ -268,7 +268,7 @@ void Build() {
         b.AddComponent<Button>().interactable = false;
     }
 
-    GameObject& pauseObject = Widget(kPauseButton, &canvas, {0, 1}, {70, -70}, {100, 100});
+    GameObject& pauseObject = Widget(kPauseButton, &canvas, {0, 1}, {70, -130}, {100, 100});
     Picture(pauseObject, "button-pause", 0x33b6ff);
     auto& pauseButton = pauseObject.AddComponent<Button>();
     pauseButton.actions = {"pause"};

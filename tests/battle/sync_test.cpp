@@ -72,6 +72,13 @@ protected:
         }
         SyncFigures out;
         out.notes = static_cast<int>(notes.size());
+        struct Record {
+            SyncFigures* f;
+            ~Record() {
+                ::testing::Test::RecordProperty("worst_ms", std::to_string(f->worstMs));
+                ::testing::Test::RecordProperty("worst_frames", std::to_string(f->worstFrames));
+            }
+        } record{&out};
         for (const auto& [lane, times] : byLane) {
             for (size_t k = 0; k < times.size(); ++k) {
                 auto s = samples.find({lane, k});
