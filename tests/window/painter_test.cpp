@@ -142,6 +142,20 @@ TEST_F(PaintTest, NamedPicturesAreDrawnFlippedAndTintedAndMissingOnesAsOutlinedB
     EXPECT_LT(edge.g, RgbOf(kGreen).g / 2) << edge;
     EXPECT_EQ(At(cx - 76, cy), RgbOf(kBackground));
     EXPECT_EQ(painter->MissingPictures(), std::set<std::string>{"no-such-picture"});
+
+    // An image widget with the picture, filled halfway: only the red half shows.
+    GameObject& canvas = MakeCanvas();
+    GameObject& bar = Widget(canvas, "Bar", {640, 100}, {400, 40});
+    auto& img = bar.AddComponent<Image>();
+    img.sprite = "two-tone";
+    img.fillAmount = 0.5f;
+    Paint();
+    EXPECT_EQ(AtReference(450, 100), RgbOf(0xff0000));
+    EXPECT_EQ(AtReference(630, 100), RgbOf(0xff0000));
+    EXPECT_EQ(AtReference(650, 100), RgbOf(kBackground));
+    img.fillAmount = 1;
+    Paint();
+    EXPECT_EQ(AtReference(650, 100), RgbOf(0x0000ff));
 }
 
 TEST_F(PaintTest, ATrailIsARibbonFromItsPointsToTheObjectFadingTowardsItsOldEnd) {
@@ -170,6 +184,16 @@ TEST_F(PaintTest, ATrailIsARibbonFromItsPointsToTheObjectFadingTowardsItsOldEnd)
     trail.enabled = false;
     Paint();
     EXPECT_EQ(At(640 - 144, 360), bg) << "a disabled trail is not drawn";
+
+    // A slanted ribbon: recorded along the diagonal from (-3, -3) to (0, 0).
+    trail.enabled = true;
+    trail.Clear();
+    for (int i = 0; i <= 6; ++i) trail.Tick({-3 + 0.5f * static_cast<float>(i), -3 + 0.5f * static_cast<float>(i), 0}, 9.4 + 0.1 * i);
+    mover.localPosition = {0, 0, 0};
+    Paint();
+    EXPECT_GT(At(640 - 72, 360 + 72).r, bg.r + 100) << "on the diagonal";
+    EXPECT_EQ(At(640 - 72, 360 + 72 - 40), bg) << "off the diagonal";
+    EXPECT_EQ(At(640 - 72 + 40, 360 + 72), bg) << "off the diagonal";
 }
 
 TEST_F(PaintTest, ImagesFillSlidersShowTheirValueAndButtonsTintTheirImage) {

@@ -25,7 +25,76 @@ float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, TextRenderer& text) : renderer_(renderer), text_(text) {}
+namespace {
+constexpr std::uint64_t kKeepScaledFrames = 300;  // a scaled copy not drawn for this long is dropped
+}
+
+Painter::Painter(SDL_Renderer* renderer, TextRenderer& text) : renderer_(renderer), text_(text) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+Painter::~Painter() { PicturesChanged(); }
+
+void Painter::SetPictures(PictureLookup lookup) {
+    PicturesChanged();
+    pictures_ = std::move(lookup);
+}
+
+void Painter::PicturesChanged() {
+    for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
+    scaled_.clear();
+}
+
+SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h) {
+    if (!software_ || w <= 0 || h <= 0 || (w == pic.width && h == pic.height) || w * h > 2048 * 2048) return pic.texture;
+    const auto key = std::make_tuple(pic.texture, w, h);
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return pic.texture;
+    // Drawn once into a clear target without blending, so its alpha is the picture's own.
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, copy);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_BlendMode mode;
+    Uint8 r, g, b, a;
+    SDL_GetTextureBlendMode(pic.texture, &mode);
+    SDL_GetTextureColorMod(pic.texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(pic.texture, &a);
+    SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(pic.texture, 255);
+    SDL_RenderCopy(renderer_, pic.texture, nullptr, nullptr);
+    SDL_SetTextureBlendMode(pic.texture, mode);
+    SDL_SetTextureColorMod(pic.texture, r, g, b);
+    SDL_SetTextureAlphaMod(pic.texture, a);
+    SDL_SetRenderTarget(renderer_, before);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    scaled_[key] = {copy, frame_};
+    return copy;
+}
+
+bool Painter::OutsideArea(const Vec2* p, size_t n, float margin) const {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+    }
+    return x1 + margin < static_cast<float>(box_.x) || x0 - margin > static_cast<float>(box_.x + box_.w) ||
+           y1 + margin < static_cast<float>(box_.y) || y0 - margin > static_cast<float>(box_.y + box_.h);
+}
 
 Picture Painter::FindPicture(const std::string& name) {
     if (name.empty()) return {};
@@ -95,14 +164,27 @@ void Painter::DrawFrame(const Letterbox& box) {
     });
     for (const CanvasItem& c : canvases_) DrawWidgets(*c.object);
     SDL_RenderSetClipRect(renderer_, nullptr);
+
+    ++frame_;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepScaledFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Painter::FillRect(const Rect& d, Color c) {
     if (c.a <= 0 || d.w <= 0 || d.h <= 0) return;
     const SDL_Color s = ToSdl(c);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    // Opaque fills need no blending (much cheaper in software).
+    if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const SDL_FRect r{d.x, d.y, d.w, d.h};
     SDL_RenderFillRectF(renderer_, &r);
+    if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::FillQuad(const Vec2 (&q)[4], Color c) {
@@ -111,7 +193,9 @@ void Painter::FillQuad(const Vec2 (&q)[4], Color c) {
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {{q[i].x, q[i].y}, s, {0, 0}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+    if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::OutlineQuad(const Vec2 (&q)[4], float t, Color c) {
@@ -153,11 +237,24 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
         const float ppuX = Length(WorldToDrawable(p + Vec3{1, 0, 0}) - c);
         const float ppuY = Length(WorldToDrawable(p + Vec3{0, 1, 0}) - c);
         const float w = std::abs(2 * hx) * ppuX, h = std::abs(2 * hy) * ppuY;
-        const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+        const float reach = std::sqrt(w * w + h * h) / 2;  // however it is turned
+        const Vec2 around[2] = {{c.x - reach, c.y - reach}, {c.x + reach, c.y + reach}};
+        if (OutsideArea(around, 2, 0)) return;
         int flip = SDL_FLIP_NONE;
         if (sr.flipX != (hx < 0)) flip |= SDL_FLIP_HORIZONTAL;
         if (hy < 0) flip |= SDL_FLIP_VERTICAL;
         const SDL_Color tint = ToSdl(sr.color);
+        if (rot == 0 && flip == SDL_FLIP_NONE) {
+            // Whole pixels, and on a software renderer a copy already at this size.
+            const SDL_Rect dst{static_cast<int>(std::lround(c.x - w / 2)), static_cast<int>(std::lround(c.y - h / 2)),
+                               static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+            SDL_Texture* t = Scaled(pic, dst.w, dst.h);
+            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(t, tint.a);
+            SDL_RenderCopy(renderer_, t, nullptr, &dst);
+            return;
+        }
+        const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
         SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(pic.texture, tint.a);
         // SDL turns clockwise on a y-down screen; the world turns counter-clockwise, y up.
@@ -167,6 +264,7 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
     const Vec3 local[4] = {{-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}};
     Vec2 q[4];
     for (int i = 0; i < 4; ++i) q[i] = WorldToDrawable(p + RotateZ(local[i], rot));
+    if (OutsideArea(q, 4, 0)) return;
     if (std::fmod(rot, 90.0f) == 0) {
         const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
         const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
@@ -178,10 +276,7 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
 }
 
 void Painter::DrawTrail(const GameObject& g, const TrailRenderer& tr) {
-    struct P {
-        Vec2 d;
-        float age;
-    };
+    using P = RibbonPoint;
     std::vector<P> pts;
     pts.reserve(tr.Points().size() + 1);
     const double now = Time::time;
@@ -194,6 +289,60 @@ void Painter::DrawTrail(const GameObject& g, const TrailRenderer& tr) {
     if (pts.size() < 2) return;
     const Vec2 o = WorldToDrawable(g.Position() + Vec3{0, tr.width, 0});
     const float half = Length(o - head) / 2;
+    {
+        std::vector<Vec2> where(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) where[i] = pts[i].d;
+        if (OutsideArea(where.data(), where.size(), half)) return;
+    }
+    // Drop the points a straight, evenly fading stretch passes through anyway: the ribbon looks
+    // the same (within half a pixel and about 2/255 of colour) with far fewer pieces.
+    const float colorSpan = std::abs(tr.startColor.a - tr.endColor.a) + std::abs(tr.startColor.r - tr.endColor.r) +
+                            std::abs(tr.startColor.g - tr.endColor.g) + std::abs(tr.startColor.b - tr.endColor.b);
+    {
+        std::vector<P> kept;
+        kept.reserve(pts.size());
+        kept.push_back(pts.front());
+        for (size_t i = 1; i + 1 < pts.size(); ++i) {
+            const P& a = kept.back();
+            const P& b = pts[i + 1];
+            const Vec2 ab = b.d - a.d, ap = pts[i].d - a.d;
+            const float len2 = ab.x * ab.x + ab.y * ab.y;
+            bool needed = len2 < 1e-6f;
+            if (!needed) {
+                const float t = std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f);
+                const Vec2 off = ap - ab * t;
+                needed = off.x * off.x + off.y * off.y > 0.25f || std::abs(a.age + (b.age - a.age) * t - pts[i].age) * colorSpan > 0.008f;
+            }
+            if (needed) kept.push_back(pts[i]);
+        }
+        kept.push_back(pts.back());
+        pts.swap(kept);
+    }
+    if (software_) {
+        // A software renderer fills blended triangles slowly, pixel by pixel: straight upright
+        // or level stretches (a hold note's trail) are drawn as thin bands of flat colour, and
+        // only the slanted stretches go to the triangles.
+        std::vector<P> slanted;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            const Vec2 a = pts[i].d, b = pts[i + 1].d;
+            if (std::abs(a.x - b.x) < 0.5f || std::abs(a.y - b.y) < 0.5f) {
+                BandedSegment(a, b, Lerp(tr.startColor, tr.endColor, pts[i].age), Lerp(tr.startColor, tr.endColor, pts[i + 1].age), half);
+                continue;
+            }
+            if (!slanted.empty() && Length(slanted.back().d - a) > 0.01f) {
+                DrawRibbon(slanted, tr, half);
+                slanted.clear();
+            }
+            if (slanted.empty()) slanted.push_back(pts[i]);
+            slanted.push_back(pts[i + 1]);
+        }
+        if (slanted.size() >= 2) DrawRibbon(slanted, tr, half);
+        return;
+    }
+    DrawRibbon(pts, tr, half);
+}
+
+void Painter::DrawRibbon(const std::vector<RibbonPoint>& pts, const TrailRenderer& tr, float half) {
     vertices_.clear();
     indices_.clear();
     Vec2 normal{0, 0};
@@ -213,6 +362,23 @@ void Painter::DrawTrail(const GameObject& g, const TrailRenderer& tr) {
     }
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+}
+
+void Painter::BandedSegment(Vec2 a, Vec2 b, Color ca, Color cb, float half) {
+    const bool upright = std::abs(a.x - b.x) < 0.5f;
+    const float len = upright ? std::abs(b.y - a.y) : std::abs(b.x - a.x);
+    if (len <= 0) return;
+    const float change = std::max({std::abs(ca.r - cb.r), std::abs(ca.g - cb.g), std::abs(ca.b - cb.b), std::abs(ca.a - cb.a)});
+    // Bands short enough that each steps the colour by about 3/255, and at least 2 pixels long.
+    const int bands = std::clamp(static_cast<int>(std::ceil(change * 255 / 3)), 1, std::max(1, static_cast<int>(len / 2)));
+    for (int k = 0; k < bands; ++k) {
+        const float t0 = static_cast<float>(k) / static_cast<float>(bands), t1 = static_cast<float>(k + 1) / static_cast<float>(bands);
+        const Color c = Lerp(ca, cb, (t0 + t1) / 2);
+        const Vec2 p0 = a + (b - a) * t0, p1 = a + (b - a) * t1;
+        const Rect r = upright ? Rect{a.x - half, std::min(p0.y, p1.y), 2 * half, std::abs(p1.y - p0.y)}
+                               : Rect{std::min(p0.x, p1.x), a.y - half, std::abs(p1.x - p0.x), 2 * half};
+        FillRect(r, c);
+    }
 }
 
 void Painter::DrawWidgets(const GameObject& g) {
@@ -255,13 +421,23 @@ void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float 
         }
         return;
     }
-    const float srcW = static_cast<float>(pic.width) * fill;
-    SDL_Rect src{fromRight ? pic.width - static_cast<int>(std::lround(srcW)) : 0, 0, static_cast<int>(std::lround(srcW)), pic.height};
-    const SDL_FRect dst{shown.x, shown.y, shown.w, shown.h};
+    // Whole pixels; on a software renderer from a copy at the drawn size (then cut to the fill).
+    const int fullW = static_cast<int>(std::lround(d.w)), fullH = static_cast<int>(std::lround(d.h));
+    SDL_Texture* t = Scaled(pic, fullW, fullH);
+    int texW = pic.width, texH = pic.height;
+    if (t != pic.texture) {
+        texW = fullW;
+        texH = fullH;
+    }
+    const int srcW = static_cast<int>(std::lround(static_cast<float>(texW) * fill));
+    if (srcW <= 0) return;
+    const SDL_Rect src{fromRight ? texW - srcW : 0, 0, srcW, texH};
+    const SDL_Rect dst{static_cast<int>(std::lround(shown.x)), static_cast<int>(std::lround(shown.y)),
+                       static_cast<int>(std::lround(shown.w)), fullH};
     const SDL_Color tint = ToSdl(c);
-    SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(pic.texture, tint.a);
-    SDL_RenderCopyF(renderer_, pic.texture, src.w > 0 ? &src : nullptr, &dst);
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_RenderCopy(renderer_, t, &src, &dst);
 }
 
 void Painter::DrawImage(const GameObject& g, const Image& img, const Rect& ref) {

@@ -5,7 +5,10 @@
 // panels, sliders, button looks and texts, all inside the letterboxed game area.
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,9 +37,13 @@ class Painter {
 public:
     Painter(SDL_Renderer* renderer, TextRenderer& text);
 
+    ~Painter();
+
     // Where named pictures come from. Without one (or for a name it does not know) a picture is
     // drawn as a flat box of its colour with a thin darker outline, so the game stays playable.
-    void SetPictures(PictureLookup lookup) { pictures_ = std::move(lookup); }
+    void SetPictures(PictureLookup lookup);
+    // The pictures' textures were replaced (copies made from the old ones are dropped).
+    void PicturesChanged();
 
     // Clears the output and draws the whole frame into the game area of `box`.
     void DrawFrame(const Letterbox& box);
@@ -61,6 +68,11 @@ private:
     void Collect(const GameObject& g, bool underCanvas);
     void DrawSprite(const GameObject& g, const SpriteRenderer& sr);
     void DrawTrail(const GameObject& g, const TrailRenderer& tr);
+    struct RibbonPoint {
+        Vec2 d;     // drawable pixels
+        float age;  // 0 at the head, 1 at the end of its time
+    };
+    void DrawRibbon(const std::vector<RibbonPoint>& pts, const TrailRenderer& tr, float half);
     void DrawWidgets(const GameObject& g);
     void DrawImage(const GameObject& g, const Image& img, const Rect& ref);
     void DrawSlider(const Slider& s, const Rect& ref);
@@ -71,6 +83,10 @@ private:
     void FillQuad(const Vec2 (&corners)[4], Color c);
     void OutlineQuad(const Vec2 (&corners)[4], float thickness, Color c);
     Picture FindPicture(const std::string& name);
+    // On a software renderer: the picture scaled once to w x h, so drawing it is a plain blit.
+    SDL_Texture* Scaled(const Picture& pic, int w, int h);
+    void BandedSegment(Vec2 a, Vec2 b, Color ca, Color cb, float half);
+    bool OutsideArea(const Vec2* points, size_t n, float margin) const;
     Vec2 WorldToDrawable(Vec3 world) const;
 
     SDL_Renderer* renderer_;
@@ -84,6 +100,13 @@ private:
     std::vector<CanvasItem> canvases_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    bool software_ = false;
+    struct ScaledCopy {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<SDL_Texture*, int, int>, ScaledCopy> scaled_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace bd

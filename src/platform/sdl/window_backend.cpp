@@ -122,6 +122,7 @@ private:
             auto rasterized = loading_.get();
             sdl::PictureSet fresh;
             const int made = fresh.Upload(renderer_, std::move(rasterized), loadingScale_);
+            painter_->PicturesChanged();  // its scaled copies were made from the old textures
             pictures_ = std::move(fresh);
             picturesTried_ = true;
             Log::Info("pictures: " + std::to_string(made) + " of " + std::to_string(manifest_->pictures.size()) +

@@ -1,0 +1,62 @@
+// The real battle scene drawn as the window face draws it, with SDL's software renderer at
+// 1280 x 720 (no display needed): stage, characters, the four fixed arrows, the HUD and 24 arrows
+// on screen, half of them hold notes with their trails.
+#include <benchmark/benchmark.h>
+
+#include "battle/arrow_controller.h"
+#include "battle_support.h"
+#include "platform/time.h"
+#include "platform/widgets.h"
+#include "window_stage.h"
+
+namespace {
+
+using namespace bd;
+
+void BM_WindowDrawBattleFrame(benchmark::State& state) {
+    Log::SetConsoleLevel("off");
+    bench::UseScratchStore();
+    const bench::LongestChart chart = bench::FindLongestHardChart();
+    if (chart.week < 0) {
+        state.SkipWithError("no hard chart found in the week records");
+        return;
+    }
+    HeadlessBackend face(60);
+    Engine::Get().Reset();
+    Engine::Get().SetBackend(&face);
+    {
+        bench::WindowStage stage;
+        if (!stage.error.empty()) {
+            state.SkipWithError(("no software renderer: " + stage.error).c_str());
+            return;
+        }
+        bench::LoadBattle(chart);
+        bench::ClickStart();
+        while (GameManager::instance && GameManager::instance->songStartTime < 0) Engine::Get().Frame();
+        ArrowController& spawner = *ArrowController::instance;
+        for (int i = 0; i < 24; ++i) {
+            const int lane = i % 4;
+            GameObject& a = Instantiate(spawner.arrows[static_cast<size_t>(lane)]);
+            GameObject& fixed = *spawner.controls[static_cast<size_t>(lane)];
+            a.localScale = fixed.localScale;
+            // Spread over the lower part of the screen, rising.
+            a.SetPosition({fixed.Position().x, -4.5f + 1.4f * static_cast<float>(i / 4), 0});
+            if (i % 2 == 0) {
+                auto* trail = a.Child(0)->GetComponent<TrailRenderer>();
+                trail->time = 0.6f;
+                trail->enabled = true;
+            }
+        }
+        for (int i = 0; i < 20; ++i) Engine::Get().Frame();  // trails fill up
+        for (int i = 0; i < 3; ++i) stage.Draw();
+        for (auto _ : state) stage.Draw();
+        state.counters["pictures"] = static_cast<double>(stage.pictures.Count());
+        Engine::Get().Reset();
+    }
+    Engine::Get().SetBackend(nullptr);
+}
+BENCHMARK(BM_WindowDrawBattleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

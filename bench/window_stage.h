@@ -1,0 +1,71 @@
+#pragma once
+// The window face's drawing without a display: SDL's dummy video driver, a 1280 x 720 window and
+// SDL's software renderer, with the painter, the text renderer and the game's pictures.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/picture_loader.h"
+#include "platform/sdl/text_renderer.h"
+
+namespace bd::bench {
+
+struct WindowStage {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<TextRenderer> text;
+    std::unique_ptr<Painter> painter;
+    sdl::PictureSet pictures;
+    Letterbox box = Letterbox::Fit(1280, 720);
+    std::string error;
+
+    // Loads the pictures `wanted` keeps (all of them without a filter).
+    explicit WindowStage(std::function<bool(const std::string&)> wanted = nullptr) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return;
+        }
+        window = SDL_CreateWindow("bench", 0, 0, 1280, 720, 0);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        if (!renderer) {
+            error = SDL_GetError();
+            return;
+        }
+        text = std::make_unique<TextRenderer>(renderer);
+        painter = std::make_unique<Painter>(renderer, *text);
+        if (auto manifest = sdl::LoadPictureManifest(nullptr)) {
+            if (wanted) std::erase_if(manifest->pictures, [&](const sdl::PictureEntry& e) { return !wanted(e.name); });
+            pictures.Load(renderer, *manifest, box.ScaleY());
+        }
+        painter->SetPictures([this](const std::string& name) -> Picture {
+            SDL_Texture* t = pictures.Texture(name);
+            Picture p{t, 0, 0};
+            if (t) SDL_QueryTexture(t, nullptr, nullptr, &p.width, &p.height);
+            return p;
+        });
+        ApplyScreenSize(box);
+    }
+    ~WindowStage() {
+        pictures.Clear();
+        painter.reset();
+        text.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // What the window face does after a frame's updates.
+    void Draw() {
+        painter->DrawFrame(box);
+        text->EndFrame();
+        SDL_RenderPresent(renderer);
+    }
+};
+
+}  // namespace bd::bench
