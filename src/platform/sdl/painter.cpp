@@ -34,8 +34,6 @@ Painter::Painter(SDL_Renderer* renderer, TextRenderer& text) : renderer_(rendere
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-Painter::~Painter() { PicturesChanged(); }
-
 void Painter::SetPictures(PictureLookup lookup) {
     PicturesChanged();
     pictures_ = std::move(lookup);
@@ -44,6 +42,28 @@ void Painter::SetPictures(PictureLookup lookup) {
 void Painter::PicturesChanged() {
     for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
     scaled_.clear();
+}
+
+Painter::~Painter() {
+    PicturesChanged();
+    for (auto& [key, copy] : solids_) SDL_DestroyTexture(copy.texture);
+}
+
+SDL_Texture* Painter::Solid(SDL_Color c, int w, int h) {
+    if (!software_ || w <= 0 || h <= 0 || w * h > 1280 * 720) return nullptr;
+    const auto key = std::make_tuple((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, w, h);
+    if (auto it = solids_.find(key); it != solids_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h),
+                                      0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    solids_[key] = {t, frame_};
+    return t;
 }
 
 SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h) {
@@ -166,10 +186,20 @@ void Painter::DrawFrame(const Letterbox& box) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 
     ++frame_;
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
+    for (auto* cache : {&scaled_}) {
+        for (auto it = cache->begin(); it != cache->end();) {
+            if (frame_ - it->second.lastUsed > kKeepScaledFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = cache->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto it = solids_.begin(); it != solids_.end();) {
         if (frame_ - it->second.lastUsed > kKeepScaledFrames) {
             SDL_DestroyTexture(it->second.texture);
-            it = scaled_.erase(it);
+            it = solids_.erase(it);
         } else {
             ++it;
         }
@@ -179,8 +209,17 @@ void Painter::DrawFrame(const Letterbox& box) {
 void Painter::FillRect(const Rect& d, Color c) {
     if (c.a <= 0 || d.w <= 0 || d.h <= 0) return;
     const SDL_Color s = ToSdl(c);
+    if (s.a == 255 && software_) {
+        // Whole pixels, copied from a ready-made block of the colour.
+        const int x0 = static_cast<int>(std::lround(d.x)), y0 = static_cast<int>(std::lround(d.y));
+        const SDL_Rect r{x0, y0, static_cast<int>(std::lround(d.x + d.w)) - x0, static_cast<int>(std::lround(d.y + d.h)) - y0};
+        if (SDL_Texture* t = Solid(s, r.w, r.h)) {
+            SDL_RenderCopy(renderer_, t, nullptr, &r);
+            return;
+        }
+    }
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-    // Opaque fills need no blending (much cheaper in software).
+    // Opaque fills need no blending.
     if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const SDL_FRect r{d.x, d.y, d.w, d.h};
     SDL_RenderFillRectF(renderer_, &r);

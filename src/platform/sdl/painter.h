@@ -85,6 +85,8 @@ private:
     Picture FindPicture(const std::string& name);
     // On a software renderer: the picture scaled once to w x h, so drawing it is a plain blit.
     SDL_Texture* Scaled(const Picture& pic, int w, int h);
+    // On a software renderer: an opaque w x h texture of one colour (copying it beats SDL's fill).
+    SDL_Texture* Solid(SDL_Color c, int w, int h);
     void BandedSegment(Vec2 a, Vec2 b, Color ca, Color cb, float half);
     bool OutsideArea(const Vec2* points, size_t n, float margin) const;
     Vec2 WorldToDrawable(Vec3 world) const;
@@ -106,6 +108,7 @@ private:
         std::uint64_t lastUsed = 0;
     };
     std::map<std::tuple<SDL_Texture*, int, int>, ScaledCopy> scaled_;
+    std::map<std::tuple<std::uint32_t, int, int>, ScaledCopy> solids_;  // (rgb, w, h)
     std::uint64_t frame_ = 0;
 };
 
