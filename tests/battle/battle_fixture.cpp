@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ads/sdk_initializer.h"
+#include "platform/ad_sdk.h"
 #include "platform/camera.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -124,6 +126,8 @@ void TestContent::WriteSong(const std::string& song, const std::string& chartJso
 void BattleTest::SetUp() {
     Log::SetConsoleLevel("off");
     Engine::Get().Reset();
+    SdkInitializer::sdkInitDone = false;
+    AdSdk::Configure(AdMode::Fill);
     Engine::Get().SetBackend(&face);
     std::vector<std::filesystem::path> roots{TestContent::Root()};
     for (const auto& r : DefaultRoots()) roots.push_back(r);

@@ -1,6 +1,8 @@
 // The HUD: the health bar's range, the out-of-health check, showing the playing HUD, and pause
 // holding arrows, note timers and music together.
+#include "ads/banner_ad_manager.h"
 #include "battle_fixture.h"
+#include "platform/ad_sdk_sim.h"
 #include "scenes/battle_scene.h"
 
 namespace bd::test {
@@ -107,6 +109,24 @@ TEST_F(Hud, PauseHoldsArrowsNoteTimersAndMusicTogetherAndResumesInStep) {
     }
     EXPECT_TRUE(RunUntil([&] { return Gm().player2Anim->GetBool("NoteUpConfirmed"); }, 60));
     EXPECT_NEAR(Voices().Time(), 4.1, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(Hud, StartControlShowsTheBannerAndHidesThePanelBeforeTheFirstCountDownSound) {
+    Load({{6000, 0}});
+    ASSERT_TRUE(RunUntil([] { return SimulatedAdSdk::Current() && SimulatedAdSdk::Current()->BannerVisible(); }, 300))
+        << "the scene's banner loads and shows";
+    ASSERT_TRUE(BannerAdManager::Instance);
+    BannerAdManager::Instance->HideBannerAd();
+    Frame();
+    ASSERT_FALSE(SimulatedAdSdk::Current()->BannerVisible());
+    ClickStart();  // the click's handlers run in this frame's input step
+    Sound* intro = nullptr;
+    for (Sound& s : AudioManager::instance->sounds)
+        if (s.name == "Intro1") intro = &s;
+    ASSERT_TRUE(intro && intro->audioSource);
+    EXPECT_TRUE(intro->audioSource->IsPlaying());
+    EXPECT_TRUE(SimulatedAdSdk::Current()->BannerVisible());
+    EXPECT_FALSE(Engine::Get().Find("StartPanel"));
 }
 
 }  // namespace
