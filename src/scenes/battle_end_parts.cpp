@@ -53,6 +53,7 @@ GameObject& AddButton(const std::string& name, GameObject& parent, Vec2 position
     g.AddComponent<Button>().onClick.push_back([onClick = std::move(onClick)] {
         if (UiManager* ui = UiManager::instance.Get()) onClick(*ui);
     });
+    if (!caption) return g;  // the picture says what it does
     GameObject& label = GameObject::Create("Label", &g);
     label.rect.anchorMin = {0, 0};
     label.rect.anchorMax = {1, 1};
@@ -67,13 +68,12 @@ void ResultPanel(GameObject& panel, UiManager& ui) {
     ui.gameOverText = &title;
 
     // The won and lost parts, one over the other: the routine shows one of them.
-    GameObject& won = Widget("YouWin", panel, {0, 192}, {420, 84}, false);
+    // The pictures carry their own lettering.
+    GameObject& won = Widget("YouWin", panel, {0, 188}, {396, 100}, false);
     AddPicture(won, "result-won", 0x3ee08f).raycastTarget = false;
-    AddText(Widget("Label", won, {0, 0}, {420, 84}), "You won", 40, kInk).bold = true;
     ui.youWin = &won;
-    GameObject& lost = Widget("YouLose", panel, {0, 192}, {420, 84}, false);
+    GameObject& lost = Widget("YouLose", panel, {0, 188}, {446, 100}, false);
     AddPicture(lost, "result-lost", 0xff4f6a).raycastTarget = false;
-    AddText(Widget("Label", lost, {0, 0}, {420, 84}), "You lost", 40, kInk).bold = true;
     ui.youLose = &lost;
     // The turning decoration goes with the won part.
     if (ui.radial) ui.radial->SetActive(false);
@@ -99,22 +99,22 @@ void ResultPanel(GameObject& panel, UiManager& ui) {
     ui.coins = &AddText(Widget("Coins", panel, {30, -156}, {160, 44}), "0", 36, 0xffd23f, Text::Align::Left);
 
     // Buttons along the bottom; the routine shows the ones that lead on.
-    ui.toHome = &AddButton(kHomeButton, panel, {-170, -250}, {112, 96}, "button-home", 0xffb21f, "Home",
+    ui.toHome = &AddButton(kHomeButton, panel, {-200, -250}, {104, 104}, "button-home", 0xffb21f, nullptr,
                            [](UiManager& u) { u.MainMenu(); }, false);
-    ui.tryAgain = &AddButton(kTryAgainButton, panel, {-30, -250}, {112, 96}, "button-restart", 0xffb21f, "Retry",
+    ui.tryAgain = &AddButton(kTryAgainButton, panel, {-80, -250}, {104, 104}, "button-restart", 0xffb21f, nullptr,
                              [](UiManager& u) { u.ReplaySong(); }, false);
-    ui.toNextSong = &AddButton(kNextSongButton, panel, {-30, -250}, {112, 96}, "button-next", 0x3ee08f, "Next",
+    ui.toNextSong = &AddButton(kNextSongButton, panel, {-80, -250}, {104, 104}, "button-next", 0x3ee08f, nullptr,
                                [](UiManager& u) { u.NextSong(); }, false);
     // Shown with the panel: four times the coins for a video.
-    ui.claimBtn = &AddButton(kClaimButton, panel, {190, -250}, {240, 96}, "button-video", 0xffd23f, "Claim x4",
+    ui.claimBtn = &AddButton(kClaimButton, panel, {160, -250}, {280, 91}, "button-gold", 0xffd23f, "Claim x4",
                              [](UiManager& u) { u.Claim(); });
 }
 
 void OutOfHealthPanel(GameObject& panel, UiManager& ui) {
-    AddText(Widget("OutOfHealthTitle", panel, {0, 150}, {600, 60}), "Out of health!", 44).bold = true;
+    // The panel's picture carries its title.
     if (!ui.outOfHealthText) ui.outOfHealthText = &AddText(Widget("OutOfHealthText", panel, {0, 0}, {600, 80}), "", 40);
     // A player whose video never comes can always leave.
-    AddButton(kGiveUpButton, panel, {0, -150}, {260, 84}, "button-danger", 0xff4f6a, "Give up",
+    AddButton(kGiveUpButton, panel, {0, -150}, {280, 91}, "button-danger", 0xff4f6a, "Give up",
               [](UiManager& u) { u.GameOver(); });
 }
 
@@ -123,18 +123,20 @@ void LoadingPanel(GameObject& canvas, UiManager& ui) {
     panel.rect.anchorMin = {0, 0};
     panel.rect.anchorMax = {1, 1};
     panel.rect.sizeDelta = {0, 0};
-    AddPicture(panel, "panel-loading", 0x0e0b1c);
+    AddPicture(panel, "", 0x0e0b1c, 0.85f);
     // Takes the clicks meant for what it covers: nothing under it is used while a scene loads.
     panel.AddComponent<Button>();
     ui.loadingPanel = &panel;
-    GameObject& bar = Widget("LoadingSlider", panel, {0, -40}, {700, 30});
+    GameObject& box = Widget("LoadingBox", panel, {0, 0}, {720, 240});
+    AddPicture(box, "panel-loading", 0x2a2050).raycastTarget = false;
+    GameObject& bar = Widget("LoadingSlider", box, {0, -40}, {600, 30});
     auto& slider = bar.AddComponent<Slider>();
     slider.minValue = 0;
     slider.maxValue = 1;
     slider.backgroundSprite = "slider-track";
     slider.fillSprite = "slider-fill";
     ui.slider = &slider;
-    ui.loadingTxt = &AddText(Widget("LoadingText", panel, {0, 40}, {700, 60}), "Loading 0%", 40);
+    ui.loadingTxt = &AddText(Widget("LoadingText", box, {0, 40}, {640, 60}), "Loading 0%", 40);
 }
 
 void BindPauseButtons(UiManager& ui) {
