@@ -155,13 +155,36 @@ TEST(Generator, HigherLanesSingHigherChordTones) {
     }
 }
 
+// A short song that uses every kind of instrument (plucked strings, FM, subtractive synths,
+// all drum parts) and both singers.
+const char* kShort = R"(song short
+style street
+opponent busker
+bpm 128
+seed 9
+rhythm a x.x.x-..x.xx.x..
+rhythm b x..x..x.x-----..
+drums g k x.......x.x.....
+drums g s ....x.......x...
+drums g h x.xxx.xxx.xxx.xx
+drums g o ..............x.
+drums g c x...............
+drums g p ......x.......x.
+drums g t ..........x.....
+drums g u ............x...
+bass w r..r..f.o...f...
+comp s x..x..x.x.x..x..
+arp p 0.2.4.2.1.3.5.7.
+part in intro drums=g comp=s hook=a,b : G D
+part d duel drums=g bass=w comp=s arp=p sing=a,b crash : G D Em C G D C D
+part out outro drums=g bass=w comp=s : C G
+)";
+
 TEST(Generator, ASongRendersToTheSameBytesEveryTime) {
     std::vector<std::string> errors;
-    auto desc = LoadSong((content_test::AssetDir() / "songs" / "tutorial.song").string(), errors);
-    ASSERT_TRUE(desc);
-    auto first = Compose(*desc, errors);
-    auto second = Compose(*desc, errors);
-    ASSERT_TRUE(first && second);
+    auto first = ComposeText(kShort, errors);
+    auto second = ComposeText(kShort, errors);
+    ASSERT_TRUE(first && second) << (errors.empty() ? "" : errors.front());
     for (Difficulty d : kDifficulties) EXPECT_EQ(ChartJson(*first, d), ChartJson(*second, d));
     auto a = Render(*first, errors);
     auto b = Render(*second, errors);
@@ -170,6 +193,14 @@ TEST(Generator, ASongRendersToTheSameBytesEveryTime) {
     EXPECT_EQ(WavBytes(ToPcm(a->voices)), WavBytes(ToPcm(b->voices)));
     EXPECT_EQ(static_cast<int64_t>(a->inst.size()), first->lengthSamples);
     EXPECT_EQ(a->voices.size(), a->inst.size());
+    // Another seed is another performance of the same song.
+    std::string reseeded = kShort;
+    reseeded.replace(reseeded.find("seed 9"), 6, "seed 8");
+    auto third = ComposeText(reseeded, errors);
+    ASSERT_TRUE(third);
+    auto c = Render(*third, errors);
+    ASSERT_TRUE(c);
+    EXPECT_NE(WavBytes(ToPcm(a->inst)), WavBytes(ToPcm(c->inst)));
 }
 
 TEST(Generator, ALoopIsExactlyItsBarsLong) {

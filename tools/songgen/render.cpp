@@ -36,6 +36,15 @@ std::vector<int> Voicing(const Chord& chord, const Instrument& inst) {
         }
         std::sort(notes.begin(), notes.end());
         notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+        // No semitone rubs inside a close chord (a major seventh under its root): the upper
+        // note of such a pair goes down an octave.
+        for (size_t i = 1; i < notes.size(); ++i) {
+            if (notes[i] - notes[i - 1] == 1) {
+                notes[i] -= 12;
+                std::sort(notes.begin(), notes.end());
+                i = 0;
+            }
+        }
         if (inst.voicing == 2) notes.insert(notes.begin(), NearestMidi(chord.bass, inst.centre - 12));
     }
     return notes;
