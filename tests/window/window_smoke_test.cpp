@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 constexpr const char* kDriver = R"(set -u
 out="$1"; bin="$2"
 touch "$out/display-started"
+# Under AddressSanitizer, the X11 and GL libraries (libdbus, Mesa's driver) keep allocations for
+# the life of the process, which the leak checker would report at exit; the window face's own
+# code is leak-checked by the in-process tests of this folder.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/heard.raw" "$bin" --demo > "$out/log.txt" 2>&1 &
 pid=$!
 id=$(timeout 20 xdotool search --sync --name '^Beat Duel$' | head -1)

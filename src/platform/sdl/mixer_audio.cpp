@@ -91,7 +91,14 @@ std::shared_ptr<AudioClip> MixerAudio::Load(const std::filesystem::path& file, s
         Log::Error("audio: cannot load " + file.string() + ": the mixer is not open");
         return clip;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) {
+        Log::Error("audio: cannot open " + file.string() + ": " + SDL_GetError());
+        return clip;
+    }
+    // Closed here: SDL_mixer 2.6 leaves the file open when it cannot decode it.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!chunk) {
         Log::Error("audio: cannot decode " + file.string() + ": " + Mix_GetError());
         return clip;
