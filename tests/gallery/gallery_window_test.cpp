@@ -50,11 +50,15 @@ protected:
         if (!skip.empty()) GTEST_SKIP() << skip;
     }
 
-    // Runs the check in the display; returns the exit status and fills `log`.
+    // Runs the check in the display; returns the exit status and fills `log`. In a sanitizer
+    // build, leak detection is off for this run: the X11 and D-Bus libraries SDL opens (and
+    // closes, so their frames cannot be named or suppressed) leave some 1.3 KB at exit, which
+    // would turn every status into 1. Our own code's leaks are caught by the headless tests.
     int Check(const std::string& name, const std::string& env, std::string& log) {
         const fs::path file = out / (name + ".txt");
-        const std::string cmd = "timeout 180 xvfb-run -a -s '-screen 0 1280x720x24' env SDL_VIDEODRIVER=x11 "
-                                "SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " +
+        const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 180 xvfb-run -a "
+                                "-s '-screen 0 1280x720x24' env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "
+                                "SDL_AUDIODRIVER=dummy " +
                                 env + " '" BEATDUEL_BINARY "' --gallery --gallery-check > '" + file.string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         log = ReadText(file);
