@@ -23,7 +23,7 @@ namespace {
 const char* kDense = R"(song dense
 style factory
 opponent robot
-bpm 136
+bpm 112
 seed 5
 rhythm a xxxx-xxx.xxxx-x.
 rhythm b x-xx-xxx--xxxx--
@@ -86,7 +86,7 @@ TEST(Generator, RefusesAChartThatWouldBeUnfair) {
     }
 }
 
-TEST(Generator, DenseLinesKeepEveryLaneClearForAQuarterSecond) {
+TEST(Generator, DenseLinesKeepEveryLaneClearUntilALateHitHasLeft) {
     std::vector<std::string> errors;
     auto score = ComposeText(kDense, errors);
     ASSERT_TRUE(score) << (errors.empty() ? "" : errors.front());
@@ -97,7 +97,7 @@ TEST(Generator, DenseLinesKeepEveryLaneClearForAQuarterSecond) {
         for (const auto& s : ChartNotes(*score, d)) all.insert(all.end(), s.begin(), s.end());
         for (const ChartNote& n : all) {
             EXPECT_GE(n.timeMs - laneFree[n.lane], kMinLaneGapMs) << DifficultyName(d) << " lane " << n.lane << " at " << n.timeMs;
-            laneFree[n.lane] = n.timeMs + n.holdMs;
+            laneFree[n.lane] = n.timeMs + std::max(n.holdMs, kTapTailMs);
         }
     }
     // A mirrored answer plays 3 - lane of its call wherever that lane is free.

@@ -37,7 +37,7 @@ std::vector<RhythmNote> ReadRhythm(const std::string& steps) {
 
 // Chooses lanes for a melodic line: mostly steps to a neighbouring lane, sometimes a leap or a
 // repeated note, phrase endings drawn towards the root or the top, and never a lane that is
-// still inside its 250 ms guard after its last note (or hold) ended.
+// still inside its guard (kMinLaneGapMs) after its last note (or hold) ended.
 class LaneWriter {
 public:
     explicit LaneWriter(uint64_t seed) : rng_(seed) { lastEnd_.fill(-1000000); }
@@ -45,7 +45,7 @@ public:
     bool Free(int lane, int timeMs) const { return timeMs - lastEnd_[lane] >= kMinLaneGapMs; }
 
     void Use(int lane, int timeMs, int holdMs) {
-        lastEnd_[lane] = timeMs + holdMs;
+        lastEnd_[lane] = timeMs + std::max(holdMs, kTapTailMs);
         prev_ = lane;
     }
 

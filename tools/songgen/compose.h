@@ -13,7 +13,12 @@
 namespace bd::songgen {
 
 inline constexpr int kSampleRate = 44100;
-inline constexpr int kMinLaneGapMs = 250;     // one lane: next onset at least this after the hold ends
+// One lane: the next onset comes at least this long after the last note ended (a tap ends
+// kTapTailMs after its onset, a hold when the hold does). The battle removes a hit tap arrow
+// 50 ms after the hit, and its leaving the fixed arrow judges whatever arrow sits there: with a
+// hit up to 180 ms late, the next arrow must not arrive (180 ms before its note) before then.
+inline constexpr int kMinLaneGapMs = 380;
+inline constexpr int kTapTailMs = 50;
 inline constexpr int kMinNoteGapMs = 110;     // one singer: consecutive onsets at least this apart
 inline constexpr int kEdgeMs = 1000;          // no note in the first or the last second
 inline constexpr double kTailSeconds = 2.0;   // the band rings out after the last bar
