@@ -58,6 +58,9 @@ public:
     // Once a frame: bring the playing sources' positions up to date.
     virtual void Tick(double realDelta) = 0;
     virtual void Forget(AudioSource& source) = 0;  // the source is going away
+    // Seconds to add to this frame's time so that the game's clock keeps with what is heard
+    // (a device whose clock is the frame clock, like the silent one, needs none).
+    virtual double ClockCorrection(double /*realDelta*/) { return 0; }
 };
 
 namespace Audio {

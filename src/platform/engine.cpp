@@ -46,8 +46,10 @@ void Engine::Frame() {
     World& w = World::Get();
     Backend& be = GetBackend();
 
-    // 1. Clock: this frame's real and scaled delta; audio positions follow the real clock.
-    Time::Advance(be.FrameDelta());
+    // 1. Clock: this frame's real and scaled delta, kept with the music that is heard; audio
+    //    positions follow.
+    const double frameDelta = be.FrameDelta();
+    Time::Advance(frameDelta + be.Audio().ClockCorrection(frameDelta));
     be.Audio().Tick(Time::unscaledDeltaTime);
 
     // 2. A scene switch asked for last frame (or an asynchronous load now allowed to activate).

@@ -153,6 +153,7 @@ void MixerAudio::Play(AudioSource& source) {
     v.mixed.store(0);
     v.lastBuffer.store(0);
     v.stamp.store(0);
+    v.playId = nextPlayId_++;
     v.published = 0;
     Mix_RegisterEffect(ch, CountMixedFrames, nullptr, &v);
     Mix_Volume(ch, MixVolume(source.volume));
@@ -225,6 +226,24 @@ void MixerAudio::Tick(double) {
         const std::int64_t inClip = total > 0 ? (s->loop ? heard % total : std::min(heard, total)) : 0;
         s->DeviceSetPosition(static_cast<double>(inClip) / frequency_);
     }
+}
+
+double MixerAudio::ClockCorrection(double realDelta) {
+    const Voice* followed = nullptr;
+    if (open_ && !paused_) {
+        for (const auto& vp : voices_) {
+            const AudioSource* s = vp->owner;
+            if (!s || !s->IsPlaying() || !s->clip || s->loop || Mix_Playing(vp->channel) == 0) continue;
+            if (!followed || s->clip->length > followed->owner->clip->length) followed = vp.get();
+        }
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    // Right after a resume the counts are stale until the mixer has taken a buffer again.
+    if (followed && resumedAt_ != 0 && followed->stamp.load(std::memory_order_acquire) < resumedAt_) followed = nullptr;
+    if (!followed || followed->stamp.load(std::memory_order_acquire) == 0) return follower_.Step(realDelta, std::nullopt, 0);
+    const double heard = static_cast<double>(HeardFrames(*followed, now)) / frequency_;
+    // Every Play is a new track for the follower, also the same clip played again.
+    return follower_.Step(realDelta, heard, followed->playId);
 }
 
 void MixerAudio::Forget(AudioSource& source) {

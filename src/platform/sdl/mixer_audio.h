@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/clock_follower.h"
 
 namespace bd {
 
@@ -35,6 +36,8 @@ public:
     void SetGlobalPause(bool paused) override;
     void Tick(double realDelta) override;
     void Forget(AudioSource& source) override;
+    // Follows the longest track playing (the song's instrumental in a battle).
+    double ClockCorrection(double realDelta) override;
 
     // One mixer channel and what the mixing thread counts on it.
     struct Voice {
@@ -45,6 +48,7 @@ public:
         std::atomic<std::uint64_t> stamp{0};       // performance counter of the latest buffer
         AudioSource* owner = nullptr;              // main thread only
         std::int64_t published = 0;                // frames last published (never goes back)
+        std::uint64_t playId = 0;                  // a new id at every Play (main thread only)
     };
 
 private:
@@ -60,6 +64,8 @@ private:
     std::uint64_t resumedAt_ = 0;
     bool pitchWarned_ = false;
     std::vector<std::unique_ptr<Voice>> voices_;
+    ClockFollower follower_;
+    std::uint64_t nextPlayId_ = 1;
 };
 
 }  // namespace bd
