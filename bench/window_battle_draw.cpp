@@ -50,7 +50,8 @@ void BM_WindowDrawBattleFrame(benchmark::State& state) {
         for (int i = 0; i < 20; ++i) Engine::Get().Frame();  // trails fill up
         for (int i = 0; i < 3; ++i) stage.Draw();
         for (auto _ : state) stage.Draw();
-        state.counters["pictures"] = static_cast<double>(stage.pictures.Count());
+        state.counters["pictures"] = static_cast<double>(stage.pictures->Count());
+        state.counters["opaque"] = static_cast<double>(stage.pictures->OpaqueCount());
         Engine::Get().Reset();
     }
     Engine::Get().SetBackend(nullptr);

@@ -10,8 +10,8 @@
 
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
-#include "platform/sdl/picture_loader.h"
 #include "platform/sdl/text_renderer.h"
+#include "platform/sdl/window_pictures.h"
 
 namespace bd::bench {
 
@@ -20,7 +20,7 @@ struct WindowStage {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<TextRenderer> text;
     std::unique_ptr<Painter> painter;
-    sdl::PictureSet pictures;
+    std::unique_ptr<WindowPictures> pictures;
     Letterbox box = Letterbox::Fit(1280, 720);
     std::string error;
 
@@ -39,21 +39,15 @@ struct WindowStage {
         }
         text = std::make_unique<TextRenderer>(renderer);
         painter = std::make_unique<Painter>(renderer, *text);
-        if (auto manifest = sdl::LoadPictureManifest(nullptr)) {
-            if (wanted) std::erase_if(manifest->pictures, [&](const sdl::PictureEntry& e) { return !wanted(e.name); });
-            pictures.Load(renderer, *manifest, box.ScaleY());
-        }
-        painter->SetPictures([this](const std::string& name) -> Picture {
-            SDL_Texture* t = pictures.Texture(name);
-            Picture p{t, 0, 0};
-            if (t) SDL_QueryTexture(t, nullptr, nullptr, &p.width, &p.height);
-            return p;
-        });
+        pictures = std::make_unique<WindowPictures>(renderer);
+        pictures->Start(box.ScaleY(), std::move(wanted));
+        pictures->Finish(true);
+        painter->SetPictures([this](const std::string& name) { return pictures->Find(name); });
         ApplyScreenSize(box);
     }
     ~WindowStage() {
-        pictures.Clear();
         painter.reset();
+        pictures.reset();
         text.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);

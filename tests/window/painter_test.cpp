@@ -1,6 +1,7 @@
 // What the window face draws: the world through the camera, in a stable order, then the
 // canvases, all inside the letterboxed game area.
 #include "paint_fixture.h"
+#include "platform/sdl/window_pictures.h"
 
 namespace bd::test {
 namespace {
@@ -156,6 +157,34 @@ TEST_F(PaintTest, NamedPicturesAreDrawnFlippedAndTintedAndMissingOnesAsOutlinedB
     img.fillAmount = 1;
     Paint();
     EXPECT_EQ(AtReference(650, 100), RgbOf(0x0000ff));
+}
+
+TEST(WindowPictures, OnlyPicturesWithoutATransparentPixelCountAsOpaque) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    EXPECT_TRUE(SurfaceIsOpaque(*s));
+    static_cast<Uint32*>(s->pixels)[3 * (s->pitch / 4) + 7] = SDL_MapRGBA(s->format, 10, 20, 30, 254);  // the last pixel
+    EXPECT_FALSE(SurfaceIsOpaque(*s));
+    SDL_Surface* noAlpha = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
+    EXPECT_TRUE(SurfaceIsOpaque(*noAlpha));
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(noAlpha);
+}
+
+TEST_F(PaintTest, AnOpaquePictureIsCopiedWholeYetStillFadesWithItsTint) {
+    TwoTone pic(renderer);
+    painter->SetPictures([&pic](const std::string&) { return Picture{pic.texture, 4, 2, true}; });
+    MakeCamera();
+    SpriteRenderer& s = Box("S", {0, 0, 0}, 0xffffff);
+    s.sprite = "two-tone";
+    s.size = {2, 1};
+    Paint();
+    EXPECT_EQ(At(640 - 36, 360), RgbOf(0xff0000));
+    EXPECT_EQ(At(640 + 36, 360), RgbOf(0x0000ff));
+    s.color.a = 0.5f;
+    Paint();
+    const Rgb bg = RgbOf(kBackground);
+    EXPECT_TRUE(Near(At(640 - 36, 360), {(255 + bg.r) / 2, bg.g / 2, bg.b / 2})) << At(640 - 36, 360);
 }
 
 TEST_F(PaintTest, ATrailIsARibbonFromItsPointsToTheObjectFadingTowardsItsOldEnd) {

@@ -66,9 +66,10 @@ SDL_Texture* Painter::Solid(SDL_Color c, int w, int h) {
     return t;
 }
 
-SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h) {
-    if (!software_ || w <= 0 || h <= 0 || (w == pic.width && h == pic.height) || w * h > 2048 * 2048) return pic.texture;
-    const auto key = std::make_tuple(pic.texture, w, h);
+SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h, SDL_Color tint) {
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    if (!software_ || w <= 0 || h <= 0 || (w == pic.width && h == pic.height && !tinted) || w * h > 2048 * 2048) return pic.texture;
+    const auto key = std::make_tuple(pic.texture, w, h, (std::uint32_t{tint.r} << 16) | (std::uint32_t{tint.g} << 8) | tint.b);
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture;
@@ -90,7 +91,7 @@ SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h) {
     SDL_GetTextureColorMod(pic.texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(pic.texture, &a);
     SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
+    SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(pic.texture, 255);
     SDL_RenderCopy(renderer_, pic.texture, nullptr, nullptr);
     SDL_SetTextureBlendMode(pic.texture, mode);
@@ -102,6 +103,28 @@ SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h) {
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     scaled_[key] = {copy, frame_};
     return copy;
+}
+
+void Painter::Copy(const Picture& pic, const SDL_Rect* src, const SDL_Rect& dst, SDL_Color tint, int fullW, int fullH,
+                   float fill, bool fromRight) {
+    SDL_Texture* t = Scaled(pic, fullW, fullH, tint);
+    SDL_Rect cut;
+    if (src) {
+        cut = *src;
+        if (t != pic.texture) {  // the copy is at the drawn size: cut it in its own pixels
+            const int w = static_cast<int>(std::lround(static_cast<float>(fullW) * fill));
+            cut = {fromRight ? fullW - w : 0, 0, w, fullH};
+        }
+        if (cut.w <= 0) return;
+    }
+    // The copy carries the tint's colour already; only the alpha is applied as it is drawn.
+    if (t != pic.texture) SDL_SetTextureColorMod(t, 255, 255, 255);
+    else SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    const bool plain = pic.opaque && tint.a == 255;
+    if (plain) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, t, src ? &cut : nullptr, &dst);
+    if (plain) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
 bool Painter::OutsideArea(const Vec2* p, size_t n, float margin) const {
@@ -287,10 +310,7 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
             // Whole pixels, and on a software renderer a copy already at this size.
             const SDL_Rect dst{static_cast<int>(std::lround(c.x - w / 2)), static_cast<int>(std::lround(c.y - h / 2)),
                                static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
-            SDL_Texture* t = Scaled(pic, dst.w, dst.h);
-            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(t, tint.a);
-            SDL_RenderCopy(renderer_, t, nullptr, &dst);
+            Copy(pic, nullptr, dst, tint, dst.w, dst.h, 1, false);
             return;
         }
         const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
@@ -462,21 +482,11 @@ void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float 
     }
     // Whole pixels; on a software renderer from a copy at the drawn size (then cut to the fill).
     const int fullW = static_cast<int>(std::lround(d.w)), fullH = static_cast<int>(std::lround(d.h));
-    SDL_Texture* t = Scaled(pic, fullW, fullH);
-    int texW = pic.width, texH = pic.height;
-    if (t != pic.texture) {
-        texW = fullW;
-        texH = fullH;
-    }
-    const int srcW = static_cast<int>(std::lround(static_cast<float>(texW) * fill));
-    if (srcW <= 0) return;
-    const SDL_Rect src{fromRight ? texW - srcW : 0, 0, srcW, texH};
+    const int srcW = static_cast<int>(std::lround(static_cast<float>(pic.width) * fill));
+    const SDL_Rect src{fromRight ? pic.width - srcW : 0, 0, srcW, pic.height};
     const SDL_Rect dst{static_cast<int>(std::lround(shown.x)), static_cast<int>(std::lround(shown.y)),
                        static_cast<int>(std::lround(shown.w)), fullH};
-    const SDL_Color tint = ToSdl(c);
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, tint.a);
-    SDL_RenderCopy(renderer_, t, &src, &dst);
+    Copy(pic, &src, dst, ToSdl(c), fullW, fullH, fill, fromRight);
 }
 
 void Painter::DrawImage(const GameObject& g, const Image& img, const Rect& ref) {

@@ -29,6 +29,7 @@ class TrailRenderer;
 struct Picture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    bool opaque = false;  // every pixel fully opaque: drawn upright at full alpha, it needs no blending
     explicit operator bool() const { return texture != nullptr; }
 };
 using PictureLookup = std::function<Picture(const std::string& name)>;
@@ -83,12 +84,16 @@ private:
     void FillQuad(const Vec2 (&corners)[4], Color c);
     void OutlineQuad(const Vec2 (&corners)[4], float thickness, Color c);
     Picture FindPicture(const std::string& name);
-    // On a software renderer: the picture scaled once to w x h, so drawing it is a plain blit.
-    SDL_Texture* Scaled(const Picture& pic, int w, int h);
+    // On a software renderer: the picture scaled once to w x h and tinted by `tint`'s colour,
+    // so drawing it is a plain blit (else the picture itself, to be scaled and tinted as drawn).
+    SDL_Texture* Scaled(const Picture& pic, int w, int h, SDL_Color tint);
     // On a software renderer: an opaque w x h texture of one colour (copying it beats SDL's fill).
     SDL_Texture* Solid(SDL_Color c, int w, int h);
     void BandedSegment(Vec2 a, Vec2 b, Color ca, Color cb, float half);
     bool OutsideArea(const Vec2* points, size_t n, float margin) const;
+    // An upright copy of a texture, unblended when the picture is opaque and drawn at full alpha.
+    void Copy(const Picture& pic, const SDL_Rect* src, const SDL_Rect& dst, SDL_Color tint, int fullW, int fullH,
+              float fill, bool fromRight);
     Vec2 WorldToDrawable(Vec3 world) const;
 
     SDL_Renderer* renderer_;
@@ -107,7 +112,7 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    std::map<std::tuple<SDL_Texture*, int, int>, ScaledCopy> scaled_;
+    std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, ScaledCopy> scaled_;  // (picture, w, h, rgb)
     std::map<std::tuple<std::uint32_t, int, int>, ScaledCopy> solids_;  // (rgb, w, h)
     std::uint64_t frame_ = 0;
 };

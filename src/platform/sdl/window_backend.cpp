@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <future>
-#include <optional>
 
 #include "platform/headless/silent_audio.h"
 #include "platform/log.h"
@@ -15,7 +13,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
-#include "platform/sdl/picture_loader.h"
+#include "platform/sdl/window_pictures.h"
 #include "platform/sdl/text_renderer.h"
 
 namespace bd {
@@ -38,23 +36,14 @@ public:
         SDL_DisplayMode mode;
         if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
         UpdateView();
-        painter_->SetPictures([this](const std::string& name) -> Picture {
-            SDL_Texture* t = pictures_.Texture(name);
-            if (!t) return {};
-            Picture p{t, 0, 0};
-            SDL_QueryTexture(t, nullptr, nullptr, &p.width, &p.height);
-            return p;
-        });
-        std::vector<std::string> problems;
-        manifest_ = sdl::LoadPictureManifest(&problems);
-        if (manifest_) StartPictures(box_.ScaleY());
-        else for (const auto& p : problems) Log::Error("pictures: " + p + "; pictures are drawn as flat boxes");
+        pictures_ = std::make_unique<WindowPictures>(renderer_);
+        painter_->SetPictures([this](const std::string& name) { return pictures_->Find(name); });
+        pictures_->Start(box_.ScaleY());
     }
 
     ~WindowBackend() override {
-        if (loading_.valid()) loading_.wait();
-        pictures_.Clear();
         painter_.reset();
+        pictures_.reset();  // waits for a load under way
         text_.reset();  // its textures go before the renderer
         audio_.reset();
         SDL_DestroyRenderer(renderer_);
@@ -108,35 +97,25 @@ private:
     // threads: from the window's opening (the first frame waits for it, so no stand-in boxes
     // flash by) and again after the window's scale has changed for good, while the old textures
     // go on being drawn, stretched.
-    void StartPictures(float scale) {
-        loadingScale_ = scale;
-        loading_ = std::async(std::launch::async, [this, scale] { return sdl::RasterizeAll(*manifest_, scale); });
-    }
-
     void FollowPictures() {
-        if (!manifest_) return;
-        if (loading_.valid()) {
-            const bool first = pictures_.Count() == 0 && !picturesTried_;
-            if (!first && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (pictures_->Loading()) {
+            const bool first = !picturesShown_;
             const auto started = std::chrono::steady_clock::now();
-            auto rasterized = loading_.get();
-            sdl::PictureSet fresh;
-            const int made = fresh.Upload(renderer_, std::move(rasterized), loadingScale_);
-            painter_->PicturesChanged();  // its scaled copies were made from the old textures
-            pictures_ = std::move(fresh);
-            picturesTried_ = true;
-            Log::Info("pictures: " + std::to_string(made) + " of " + std::to_string(manifest_->pictures.size()) +
-                      " ready at scale " + std::to_string(loadingScale_) +
-                      (first ? " (the first frame waited " +
-                                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()) +
-                                   " ms)"
-                             : ""));
+            if (pictures_->Finish(first)) {
+                painter_->PicturesChanged();  // its scaled copies were made from the old textures
+                if (first)
+                    Log::Info("pictures: the first frame waited " +
+                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()) +
+                              " ms for them");
+            }
+            picturesShown_ = true;
             return;
         }
+        if (!pictures_->HasManifest() || pictures_->Count() == 0) return;
         // A lasting change of scale (fullscreen, a new screen) draws the pictures afresh; while
         // the window is being dragged to a new size, wait until it has settled.
         const float scale = box_.ScaleY();
-        if (std::abs(scale - pictures_.Scale()) <= 0.15f * pictures_.Scale()) {
+        if (std::abs(scale - pictures_->Scale()) <= 0.15f * pictures_->Scale()) {
             rescaleSince_ = 0;
             return;
         }
@@ -146,7 +125,7 @@ private:
             rescaleScale_ = scale;
         } else if (now - rescaleSince_ >= 300) {
             rescaleSince_ = 0;
-            StartPictures(scale);
+            pictures_->Start(scale);
         }
     }
 
@@ -182,11 +161,8 @@ private:
     int windowW_ = 0, windowH_ = 0;
     bool viewSet_ = false;
     int refreshRate_ = 60;
-    std::optional<sdl::PictureManifest> manifest_;
-    sdl::PictureSet pictures_;
-    std::future<std::vector<sdl::RasterizedPicture>> loading_;
-    float loadingScale_ = 1;
-    bool picturesTried_ = false;
+    std::unique_ptr<WindowPictures> pictures_;
+    bool picturesShown_ = false;
     std::uint64_t rescaleSince_ = 0;
     float rescaleScale_ = 0;
 };
