@@ -22,8 +22,8 @@ namespace {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(SDL_Window* window, SDL_Renderer* renderer)
-        : window_(window), renderer_(renderer),
+    WindowBackend(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options)
+        : window_(window), renderer_(renderer), beforePresent_(options.beforePresent),
           text_(std::make_unique<TextRenderer>(renderer)), painter_(std::make_unique<Painter>(renderer, *text_)) {
         auto mixer = std::make_unique<MixerAudio>();
         if (mixer->IsOpen()) {
@@ -77,6 +77,7 @@ public:
         FollowPictures();
         painter_->DrawFrame(box_);
         text_->EndFrame();
+        if (beforePresent_) beforePresent_(renderer_);
         SDL_RenderPresent(renderer_);
     }
 
@@ -150,6 +151,7 @@ private:
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    std::function<void(SDL_Renderer*)> beforePresent_;
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<AudioDevice> audio_;
@@ -212,7 +214,7 @@ std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::
     Log::Info(std::string("window: '") + SDL_GetCurrentVideoDriver() + "' video, renderer '" + (info.name ? info.name : "?") +
               "', vsync " + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off") + ", drawable " +
               std::to_string(dw) + "x" + std::to_string(dh));
-    return std::make_unique<WindowBackend>(window, renderer);
+    return std::make_unique<WindowBackend>(window, renderer, options);
 }
 
 }  // namespace bd

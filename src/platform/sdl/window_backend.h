@@ -1,10 +1,13 @@
 #pragma once
 // The window face: an SDL2 window with a renderer, SDL2_mixer sound and mouse, touch and
 // keyboard input. Creating it can fail (no display): then `whyNot` says why.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/engine.h"
+
+struct SDL_Renderer;
 
 namespace bd {
 
@@ -12,6 +15,8 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Called with the finished frame just before it is shown (tests read its pixels here).
+    std::function<void(SDL_Renderer*)> beforePresent;
 };
 
 std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::string& whyNot);
