@@ -85,9 +85,10 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    std::shared_ptr<AudioClip> Sine(const char* name, double seconds, double amplitude = 0.5, int rate = 44100, int channels = 1) {
+    std::shared_ptr<AudioClip> Sine(const char* name, double seconds, double amplitude = 0.5, int rate = 44100, int channels = 1,
+                                    double hz = 440) {
         const fs::path file = dir / (std::string(name) + ".wav");
-        WriteSine(file, rate, channels, seconds, 440, amplitude);
+        WriteSine(file, rate, channels, seconds, hz, amplitude);
         return face.audio->Load(file, name);
     }
 
@@ -172,7 +173,8 @@ TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsRepor
     EXPECT_GT(seen.size(), 30u);
     Audio::SetPause(true);
     const double atPause = s.Time();
-    AudioSource& late = Source(Sine("blip", 0.2));
+    // Another pitch: two sources of one pitch could cancel out in the recording.
+    AudioSource& late = Source(Sine("blip", 0.2, 0.5, 44100, 1, 660));
     late.Play();  // started during the pause: it waits with the rest
     RunFor(0.3, watch);
     EXPECT_NEAR(s.Time(), atPause, 0.001) << "held while paused";
