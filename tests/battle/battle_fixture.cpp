@@ -98,7 +98,7 @@ void TestContent::WriteSound(const std::string& name, double seconds) {
     Write("audio/" + name + ".wav", h);
 }
 
-void TestContent::WriteWeek(const WeekSpec& w) {
+void TestContent::WriteWeek(const WeekPlan& w) {
     std::vector<std::string> easy, normal, hard;
     for (const std::string& s : w.songs) {
         easy.push_back("charts/" + s + "/" + s + "-easy.json");

@@ -41,7 +41,7 @@ struct TestContent {
     // A 16-bit mono 44.1 kHz WAV header claiming `seconds` of sound (no samples follow).
     static void WriteSound(const std::string& name, double seconds);
     // A week record for `songs`, each with the same chart at all three difficulties.
-    struct WeekSpec {
+    struct WeekPlan {
         int weekID = 0;
         std::vector<std::string> songs{"test-song"};
         std::vector<std::string> players2{"opponent-coach"};
@@ -50,7 +50,7 @@ struct TestContent {
         std::vector<int> switchIDs;
         std::string girlfriend = "girlfriend";
     };
-    static void WriteWeek(const WeekSpec& spec);
+    static void WriteWeek(const WeekPlan& plan);
     // The chart of `song` at every difficulty, and its two tracks of `seconds`.
     static void WriteSong(const std::string& song, const std::string& chartJson, double seconds);
 };

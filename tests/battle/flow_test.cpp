@@ -104,16 +104,16 @@ protected:
     void WriteWeeks() {
         TestContent::WriteSong("test-song", ChartJson({{6000, 0}}), 8);
         for (int w = 0; w <= 7; ++w) {
-            TestContent::WeekSpec spec;
-            spec.weekID = w;
+            TestContent::WeekPlan plan;
+            plan.weekID = w;
             if (w == 4) {
-                spec.songs = {"test-song", "test-song", "test-song"};
-                spec.players2 = {"opponent-sailor", "opponent-captain"};
-                spec.players2Icons = {"icon-sailor", "icon-captain"};
-                spec.backgrounds = {"stage-harbor", "stage-ship-deck"};
-                spec.switchIDs = {1};
+                plan.songs = {"test-song", "test-song", "test-song"};
+                plan.players2 = {"opponent-sailor", "opponent-captain"};
+                plan.players2Icons = {"icon-sailor", "icon-captain"};
+                plan.backgrounds = {"stage-harbor", "stage-ship-deck"};
+                plan.switchIDs = {1};
             }
-            TestContent::WriteWeek(spec);
+            TestContent::WriteWeek(plan);
         }
     }
 };
@@ -161,7 +161,7 @@ TEST_F(StoryWeeks, WeekScoreIsZeroedWhenTheWeeksLastSongStartsOnly) {
 
 TEST_F(StoryWeeks, FreePlayRusherPlaysWeekTwosFirstSongNormalFromEntryZero) {
     WriteWeeks();
-    TestContent::WeekSpec two;
+    TestContent::WeekPlan two;
     two.weekID = 2;
     two.songs = {"rusher-test", "test-song"};
     two.players2 = {"opponent-sprinter", "opponent-coach"};

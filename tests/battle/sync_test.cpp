@@ -172,7 +172,7 @@ protected:
                 last = std::max(last, (e.time + std::max(e.holdLength, 0.0f)) * 0.001);
                 if (section.mustHitSection) notes.push_back({e.time * 0.001, e.lane});
             }
-        TestContent::WeekSpec week;
+        TestContent::WeekPlan week;
         week.songs = {song};
         TestContent::WriteWeek(week);
         TestContent::WriteSound(song + "-Inst", last + 3);
