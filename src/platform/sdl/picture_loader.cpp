@@ -122,6 +122,9 @@ SurfacePtr RasterizePicture(std::string_view svg, const PictureEntry& entry, flo
     };
     if (!(scale > 0)) return fail("scale must be greater than 0");
     const PixelSize want = PictureSize(entry, scale);
+    // Text that is plainly no drawing never reaches the rasterizer, whose failure leaves SDL's
+    // error buffer allocated on the calling thread.
+    if (svg.find("<svg") == std::string_view::npos) return fail("not an SVG drawing (no <svg> element)");
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return fail(SDL_GetError());
     // The rasterizer fits the drawing into the box by its smaller ratio, so a drawing whose own size
