@@ -190,6 +190,15 @@ std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::
         whyNot = std::string("SDL cannot start video (") + SDL_GetError() + ")";
         return nullptr;
     }
+    // Without a display SDL falls back to a video driver that shows nothing. A player would see
+    // no window and a game running unseen, so that counts as no window unless it was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        whyNot = "no display to show a window on (SDL found only its '" + driver + "' video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow("Beat Duel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
