@@ -358,7 +358,9 @@ void SimulatedAdSdk::OpenCard(ShowKind kind) {
     closeLabel_ = &closeText;
     closeButton_ = close;
     // An interstitial can be closed once its count-down is over; a video can be skipped at once.
+    // Escape (the phone's back key) and Enter reach it from the keyboard.
     close->interactable = video;
+    close->actions = {"pause", "submit"};
     UpdateCard(0);
 }
 

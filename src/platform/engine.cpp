@@ -127,14 +127,13 @@ void ButtonsUnder(GameObject& g, Vec2 p, Button*& top) {
     for (const auto& c : g.Children()) ButtonsUnder(*c, p, top);
 }
 
-Button* ButtonForAction(GameObject& g, std::string_view action) {
-    if (!g.ActiveInHierarchy()) return nullptr;
+// The last button in tree order bound to the action: the one drawn on top, as a tap would find.
+void ButtonForAction(GameObject& g, std::string_view action, Button*& top) {
+    if (!g.ActiveInHierarchy()) return;
     if (auto* b = g.GetComponent<Button>(); b && b->interactable &&
         std::find(b->actions.begin(), b->actions.end(), action) != b->actions.end())
-        return b;
-    for (const auto& c : g.Children())
-        if (Button* f = ButtonForAction(*c, action)) return f;
-    return nullptr;
+        top = b;
+    for (const auto& c : g.Children()) ButtonForAction(*c, action, top);
 }
 
 void CollectCanvases(GameObject& g, std::vector<std::pair<Canvas*, GameObject*>>& out) {
@@ -209,7 +208,8 @@ void Engine::DispatchInput(const InputEvent& e) {
                 if (a == e.name && held) return;  // already held: a repeat never presses again
             Button* b = nullptr;
             for (const auto& [canvas, obj] : CanvasesTopFirst()) {
-                if ((b = ButtonForAction(*obj, e.name)) || canvas->modal) break;
+                ButtonForAction(*obj, e.name, b);
+                if (b || canvas->modal) break;
             }
             if (!b) { Log::Debug("no button for action " + e.name); break; }
             actionButtons_.emplace_back(e.name, b);

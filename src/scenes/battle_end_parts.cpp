@@ -105,6 +105,9 @@ void ResultPanel(GameObject& panel, UiManager& ui) {
                              [](UiManager& u) { u.ReplaySong(); }, false);
     ui.toNextSong = &AddButton(kNextSongButton, panel, {-80, -250}, {104, 104}, "button-next", 0x3ee08f, nullptr,
                                [](UiManager& u) { u.NextSong(); }, false);
+    // Enter leads on from the keyboard: to the next song, or again (a layout shows one of them).
+    ui.tryAgain->GetComponent<Button>()->actions = {"submit"};
+    ui.toNextSong->GetComponent<Button>()->actions = {"submit"};
     // Shown with the panel: four times the coins for a video.
     ui.claimBtn = &AddButton(kClaimButton, panel, {160, -250}, {280, 91}, "button-gold", 0xffd23f, "Claim x4",
                              [](UiManager& u) { u.Claim(); });

@@ -259,7 +259,7 @@ void Build() {
     GameObject& resume = Widget(kResumeButton, &pausePanel, {0.5f, 0.5f}, {-150, -40}, {112, 112});
     Picture(resume, "button-resume", 0x3ee08f);
     auto& resumeButton = resume.AddComponent<Button>();
-    resumeButton.actions = {"pause"};  // found before the pause button while the panel shows
+    resumeButton.actions = {"pause"};  // drawn over the pause button, so the key finds it first
     // Restart and menu: bound with the battle's end parts (AddBattleEndParts).
     for (auto [name, picture, x] : {std::tuple{"RestartButton", "button-restart", 0.0f},
                                     std::tuple{"MenuButton", "button-home", 150.0f}}) {
@@ -268,7 +268,10 @@ void Build() {
         b.AddComponent<Button>().interactable = false;
     }
 
-    GameObject& pauseObject = Widget(kPauseButton, &canvas, {0, 1}, {70, -130}, {100, 100});
+    // The pause button belongs to the playing HUD: shown with the lane buttons at the end of the
+    // count-down and hidden with them when the player runs out of health or the song ends, so a
+    // pause can never unfreeze a battle that the revive count-down or the result panel holds.
+    GameObject& pauseObject = Widget(kPauseButton, &controls, {0, 1}, {70, -130}, {100, 100});
     Picture(pauseObject, "button-pause", 0x33b6ff);
     auto& pauseButton = pauseObject.AddComponent<Button>();
     pauseButton.actions = {"pause"};

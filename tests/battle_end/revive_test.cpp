@@ -204,3 +204,30 @@ TEST_F(Revive, TheSongsEndAfterAnEarlyEndLeavesTheResultAsItWas) {
 
 }  // namespace
 }  // namespace bd::test
+
+namespace bd::test {
+namespace {
+
+TEST_F(Revive, ThePauseKeyCannotUnfreezeTheCountDown) {
+    StartStory(1, 0);
+    RunFor(1.0);
+    RunOutOfHealth();
+    Frame();
+    ASSERT_TRUE(Ui().outOfHealthBool);
+    // Pause and resume (the same key) while the count-down holds the battle.
+    for (int i = 0; i < 2; ++i) {
+        for (auto kind : {InputEvent::Kind::ActionDown, InputEvent::Kind::ActionUp}) {
+            InputEvent e;
+            e.kind = kind;
+            e.name = "pause";
+            Engine::Get().PushEvent(e);
+            Frame();
+        }
+    }
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(Audio::Paused());
+    EXPECT_FALSE(Shown(Ui().pausePanel));
+}
+
+}  // namespace
+}  // namespace bd::test
