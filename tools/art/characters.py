@@ -53,7 +53,7 @@ MOODS = {
 }
 
 
-def draw_eye(s, x, y, r, face, side, spec):
+def draw_eye(s, x, y, r, face, side, kit):
     mode = face.eyes
     lx, ly = face.look
     ow = max(2.5, r * 0.09)
@@ -64,12 +64,12 @@ def draw_eye(s, x, y, r, face, side, spec):
         s.ellipse(x, y, rx, ry, WHITE, ink, ow)
         pr = (0.1 if mode != "wide" else 0.075) * r
         px, py = x + lx * rx * 0.4, y + ly * ry * 0.35 + (0.03 * r if mode == "sad" else 0)
-        s.circle(px, py, pr, spec.get("eye", INK))
+        s.circle(px, py, pr, kit.get("eye", INK))
         s.circle(px - pr * 0.35, py - pr * 0.4, pr * 0.35, WHITE)
         if mode == "half":
             # a heavy lid over the top half
             s.path(f"M{num(x - rx - 1)} {num(y)} Q{num(x)} {num(y - ry * 1.5)} {num(x + rx + 1)} {num(y)} "
-                   f"Q{num(x)} {num(y - ry * 0.25)} {num(x - rx - 1)} {num(y)}Z", spec["skin"], ink, ow)
+                   f"Q{num(x)} {num(y - ry * 0.25)} {num(x - rx - 1)} {num(y)}Z", kit["skin"], ink, ow)
         if mode == "narrow":
             d = -1 if side < 0 else 1
             s.line([(x - rx, y - ry * (0.9 if d < 0 else 0.1) - 2),
@@ -82,7 +82,7 @@ def draw_eye(s, x, y, r, face, side, spec):
         d = 1 if side < 0 else -1
         s.line([(x - 0.16 * r * d, y - 0.12 * r), (x + 0.12 * r * d, y), (x - 0.16 * r * d, y + 0.12 * r)],
                ink, ow * 1.5)
-    if spec.get("lashes") and mode in ("open", "wide", "half", "sad"):
+    if kit.get("lashes") and mode in ("open", "wide", "half", "sad"):
         for k in (-1, 0, 1):
             a = -90 + side * 40 + k * 16
             bx, by = polar(x + side * 0.12 * r, y - 0.18 * r, 0.02 * r, a)
@@ -90,7 +90,7 @@ def draw_eye(s, x, y, r, face, side, spec):
             s.line([(bx, by), (ex, ey)], ink, ow * 0.9)
 
 
-def draw_mouth(s, x, y, r, face, spec):
+def draw_mouth(s, x, y, r, face, kit):
     m = face.mouth
     ow = max(2.5, r * 0.09)
     w = 0.2 * r
@@ -134,11 +134,11 @@ def draw_mouth(s, x, y, r, face, spec):
         s.line([(x - w, y + 0.02 * r), (x + w, y + 0.02 * r)], INK, ow * 0.6)
 
 
-def draw_brows(s, hx, ey, r, face, spec):
-    if spec.get("no_brows"):
+def draw_brows(s, hx, ey, r, face, kit):
+    if kit.get("no_brows"):
         return
-    colour = spec.get("brow", darker(spec.get("hair", "#5a3a2a"), 0.35))
-    sw = max(4, r * 0.09) * spec.get("brow_weight", 1)
+    colour = kit.get("brow", darker(kit.get("hair", "#5a3a2a"), 0.35))
+    sw = max(4, r * 0.09) * kit.get("brow_weight", 1)
     for side in (-1, 1):
         bx = hx + side * 0.36 * r
         by = ey - 0.34 * r - (0.06 * r if face.brows == 2 else 0)
@@ -148,8 +148,8 @@ def draw_brows(s, hx, ey, r, face, spec):
         s.line([inner, outer], colour, sw)
 
 
-def draw_extras(s, hx, hy, r, face, spec):
-    if "blush" in face.extra or spec.get("blush"):
+def draw_extras(s, hx, hy, r, face, kit):
+    if "blush" in face.extra or kit.get("blush"):
         for side in (-1, 1):
             s.ellipse(hx + side * 0.52 * r, hy + 0.28 * r, 0.14 * r, 0.08 * r, "#ff7a9a", None, None,
                       'fill-opacity="0.55"')
@@ -175,26 +175,26 @@ def draw_extras(s, hx, hy, r, face, spec):
 
 # Heads ----------------------------------------------------------------------------------------
 
-def draw_head(s, spec, hx, hy, r, face, tilt=0, muted_look=False):
+def draw_head(s, kit, hx, hy, r, face, tilt=0, muted_look=False):
     """Head, face, hair and headwear, centred on (hx, hy) with radius r."""
     ow = max(3, r * 0.1)
-    pal = spec["palette"] if not muted_look else spec["muted"]
-    sp = dict(spec, skin=pal["skin"], hair=pal.get("hair", "#5a3a2a"))
+    pal = kit["palette"] if not muted_look else kit["muted"]
+    sp = dict(kit, skin=pal["skin"], hair=pal.get("hair", "#5a3a2a"))
     s.open(f"rotate({num(tilt)} {num(hx)} {num(hy)})" if tilt else None)
-    for fn in spec.get("back", []):
+    for fn in kit.get("back", []):
         fn(s, hx, hy, r, pal)
-    style = spec.get("head", "round")
+    style = kit.get("head", "round")
     if style == "box":
         s.path(rounded_poly_path([(hx - 0.95 * r, hy - 0.85 * r), (hx + 0.95 * r, hy - 0.85 * r),
                                   (hx + 0.9 * r, hy + 0.85 * r), (hx - 0.9 * r, hy + 0.85 * r)], 0.25 * r),
                s.shade(pal["skin"], 0.3, 0.2), INK, ow)
     else:
         # ears, then the head
-        if not spec.get("no_ears"):
+        if not kit.get("no_ears"):
             for side in (-1, 1):
                 s.ellipse(hx + side * 0.93 * r, hy + 0.08 * r, 0.17 * r, 0.22 * r, pal["skin"], INK, ow * 0.8)
-        s.ellipse(hx, hy, r, r * spec.get("head_ry", 0.98), s.shade(pal["skin"], 0.18, 0.14), INK, ow)
-    ey = hy + spec.get("eye_y", 0.02) * r
+        s.ellipse(hx, hy, r, r * kit.get("head_ry", 0.98), s.shade(pal["skin"], 0.18, 0.14), INK, ow)
+    ey = hy + kit.get("eye_y", 0.02) * r
     if style == "box":
         robot_face(s, hx, ey, r, face, pal)
     else:
@@ -203,13 +203,13 @@ def draw_head(s, spec, hx, hy, r, face, tilt=0, muted_look=False):
         draw_brows(s, hx, ey, r, face, sp)
         if "shades_up" in face.extra:
             shades(s, hx, ey - 0.62 * r, r)
-        elif "shades" in face.extra or spec.get("shades"):
+        elif "shades" in face.extra or kit.get("shades"):
             shades(s, hx, ey, r)
-        for fn in spec.get("face", []):
+        for fn in kit.get("face", []):
             fn(s, hx, hy, r, pal, face)
-        if not spec.get("hide_mouth"):
-            draw_mouth(s, hx + face.look[0] * 0.06 * r, hy + spec.get("mouth_y", 0.45) * r, r, face, sp)
-    for fn in spec.get("top", []):
+        if not kit.get("hide_mouth"):
+            draw_mouth(s, hx + face.look[0] * 0.06 * r, hy + kit.get("mouth_y", 0.45) * r, r, face, sp)
+    for fn in kit.get("top", []):
         fn(s, hx, hy, r, pal)
     draw_extras(s, hx, hy, r, face, sp)
     s.close()
@@ -330,17 +330,17 @@ def idle_pose(frame=0):
     return p
 
 
-def draw_figure(s, spec, pose, miss=False):
-    pal = spec["muted"] if miss else spec["palette"]
-    ow = spec.get("outline", 6)
-    leg = spec.get("leg", 96)
-    torso = spec.get("torso", 104)
-    hip_w = spec.get("hip_w", 46)
-    sh_w = spec.get("shoulder_w", 80)
-    r = spec.get("head_r", 58)
-    ua, fa = spec.get("upper_arm", 52), spec.get("fore_arm", 50)
-    arm_w = spec.get("arm_w", 22)
-    leg_w = spec.get("leg_w", 26)
+def draw_figure(s, kit, pose, miss=False):
+    pal = kit["muted"] if miss else kit["palette"]
+    ow = kit.get("outline", 6)
+    leg = kit.get("leg", 96)
+    torso = kit.get("torso", 104)
+    hip_w = kit.get("hip_w", 46)
+    sh_w = kit.get("shoulder_w", 80)
+    r = kit.get("head_r", 58)
+    ua, fa = kit.get("upper_arm", 52), kit.get("fore_arm", 50)
+    arm_w = kit.get("arm_w", 22)
+    leg_w = kit.get("leg_w", 26)
 
     hip_y = GROUND - 18 - leg * (1 - 0.4 * pose.crouch) - pose.rise
     hip = (CX + pose.hip_dx, hip_y)
@@ -356,16 +356,16 @@ def draw_figure(s, spec, pose, miss=False):
     ctx = dict(hip=hip, sh=sh, hip_y=hip_y, sh_y=sh_y, shoulders=shoulders, arms=arms, feet=feet,
                hx=hx, hy=hy, r=r, pose=pose, pal=pal, ow=ow, hip_w=hip_w, sh_w=sh_w)
 
-    for fn in spec.get("behind", []):
+    for fn in kit.get("behind", []):
         fn(s, ctx)
     # legs and shoes
     leg_len = leg * 1.02
     hips = [(hip[0] - hip_w / 2 + leg_w / 2, hip_y), (hip[0] + hip_w / 2 - leg_w / 2, hip_y)]
-    if not spec.get("robe"):
+    if not kit.get("robe"):
         for i in range(2):
             pts = leg_points(hips[i], feet[i], leg_len)
             s.tube(pts, pal["legs"], leg_w, ow)
-            for fn in spec.get("leg_detail", []):
+            for fn in kit.get("leg_detail", []):
                 fn(s, pts, ctx)
     for i, side in enumerate((-1, 1)):
         fx, fy = feet[i]
@@ -376,39 +376,39 @@ def draw_figure(s, spec, pose, miss=False):
     # torso
     body = [(sh[0] - sh_w / 2, sh_y + 6), (sh[0] + sh_w / 2, sh_y + 6),
             (hip[0] + hip_w / 2 + 6, hip_y + 10), (hip[0] - hip_w / 2 - 6, hip_y + 10)]
-    if spec.get("robe"):
+    if kit.get("robe"):
         sway = -pose.lean * 0.35
         hem = GROUND - 8 - pose.rise * 0.5
-        spread = spec["robe"] + pose.crouch * 26
+        spread = kit["robe"] + pose.crouch * 26
         body = [(sh[0] - sh_w / 2, sh_y + 6), (sh[0] + sh_w / 2, sh_y + 6),
                 (hip[0] + hip_w / 2 + 4, hip_y - 4),
                 (CX + pose.hip_dx + spread + sway, hem), (CX + pose.hip_dx - spread + sway, hem),
                 (hip[0] - hip_w / 2 - 4, hip_y - 4)]
     s.path(rounded_poly_path(body, 16), s.shade(pal["top"], 0.25, 0.22), INK, ow)
     ctx["body"] = body
-    for fn in spec.get("body", []):
+    for fn in kit.get("body", []):
         fn(s, ctx)
     # head
     hface = MOODS[pose.face]
     if hasattr(pose, "look"):
         hface = Face(hface.eyes, hface.mouth, hface.brows, pose.look, hface.extra)
-    draw_head(s, spec, hx, hy, r, hface, pose.head[2], miss)
+    draw_head(s, kit, hx, hy, r, hface, pose.head[2], miss)
     # arms in front
     for i in range(2):
         pts = arms[i]
         s.tube(pts, pal["arms"], arm_w, ow)
-        for fn in spec.get("arm_detail", []):
+        for fn in kit.get("arm_detail", []):
             fn(s, pts, ctx)
         hxp, hyp = pts[-1]
         s.circle(hxp, hyp, arm_w * 0.68, s.shade(pal.get("hands", pal["skin"]), 0.25, 0.15), INK, ow * 0.85)
-        for fn in spec.get("hand", []):
+        for fn in kit.get("hand", []):
             fn(s, i, pts, ctx)
-    for fn in spec.get("front", []):
+    for fn in kit.get("front", []):
         fn(s, ctx)
     if miss:
         # a small storm cloud of bad luck above the head
         cx, cy = hx + 0.2 * r, hy - r * 1.55
-        if spec.get("tall_hat"):
+        if kit.get("tall_hat"):
             cx, cy = hx + 1.35 * r, hy - r * 0.9
         for dx, rr in [(-22, 16), (0, 22), (22, 16)]:
             s.circle(cx + dx, cy, rr, "#8c93c4", INK, 4)
@@ -417,10 +417,10 @@ def draw_figure(s, spec, pose, miss=False):
                 (cx - 8, cy + 46), (cx - 2, cy + 32), (cx - 10, cy + 32)], "#ffe15a", INK, 3)
 
 
-def prepare(spec):
-    spec["muted"] = {k: (muted(v) if isinstance(v, str) and v.startswith("#") else v)
-                     for k, v in spec["palette"].items()}
-    return spec
+def prepare(kit):
+    kit["muted"] = {k: (muted(v) if isinstance(v, str) and v.startswith("#") else v)
+                     for k, v in kit["palette"].items()}
+    return kit
 
 
 # Accessories (small drawing pieces shared by the cast) ----------------------------------------
@@ -949,8 +949,8 @@ def cast():
     c["pigeon"] = dict(name="Coo", head_r=56, no_ears=True, no_brows=False, palette=dict(
         skin="#a9b3cf", hair="#6a7396", top="#8a94b8", beak="#ff9d2e"), face=[beak], top=[feather_tuft],
         hide_mouth=True, brow="#3a3f6e")
-    for spec in c.values():
-        prepare(spec)
+    for kit in c.values():
+        prepare(kit)
     return c
 
 
@@ -978,17 +978,17 @@ OPPONENTS = ["coach", "busker", "sprinter", "robot", "sailor", "captain", "witch
              "astronaut"]
 
 
-def pose_picture(spec, pose, miss=False):
+def pose_picture(kit, pose, miss=False):
     s = Svg(W, H)
     s.ellipse(CX, GROUND - 2, 110, 14, INK, None, None, 'fill-opacity="0.25"')
-    draw_figure(s, spec, pose, miss)
+    draw_figure(s, kit, pose, miss)
     return s
 
 
-def girlfriend_frame(spec, frame):
+def girlfriend_frame(kit, frame):
     s = Svg(W, H)
     s.ellipse(CX, GROUND - 2, 130, 14, INK, None, None, 'fill-opacity="0.25"')
-    boombox(s, CX + 112, GROUND + 2, spec["palette"])
+    boombox(s, CX + 112, GROUND + 2, kit["palette"])
     # a sway and clap loop: lean left, centre, lean right, centre
     lean = [-10, 0, 10, 0][frame]
     clap = frame % 2 == 1
@@ -996,39 +996,39 @@ def girlfriend_frame(spec, frame):
              arm_l=(58, -40) if clap else (120, 70), arm_r=(122, 220) if clap else (60, 110),
              head=(lean * 0.4, -2 if clap else 2, lean * 0.6), face="happy" if clap else "idle")
     p.look = (0, 0)
-    draw_figure(s, spec, p)
+    draw_figure(s, kit, p)
     if clap:
         for dx, dy in [(-44, 232), (44, 226)]:
             s.poly(star_points(CX + lean + dx, dy, 12, 4, 4), "#fff3a8", INK, 3)
     return s
 
 
-def icon_picture(spec, face_name):
+def icon_picture(kit, face_name):
     s = Svg(150, 150)
     face = MOODS[face_name]
-    r = 44 if not spec.get("tall_hat") else 36
-    hy = 84 if not spec.get("tall_hat") else 96
-    if spec.get("head") == "box":
+    r = 44 if not kit.get("tall_hat") else 36
+    hy = 84 if not kit.get("tall_hat") else 96
+    if kit.get("head") == "box":
         hy = 86
-    draw_head(s, spec, 75, hy, r, Face(face.eyes, face.mouth, face.brows, (0, 0), face.extra))
+    draw_head(s, kit, 75, hy, r, Face(face.eyes, face.mouth, face.brows, (0, 0), face.extra))
     return s
 
 
-def portrait_picture(spec, mood):
+def portrait_picture(kit, mood):
     s = Svg(360, 360)
-    pal = spec["palette"]
+    pal = kit["palette"]
     ow = 7
     # a round backdrop in the character's colour, then the bust
     s.circle(180, 180, 170, s.radial([(0, lighter(pal["top"], 0.55)), (1, mix(pal["top"], "#2a1a66", 0.35))]),
              INK, ow)
-    r = 92 if not spec.get("tall_hat") else 78
-    hy = 176 if not spec.get("tall_hat") else 200
+    r = 92 if not kit.get("tall_hat") else 78
+    hy = 176 if not kit.get("tall_hat") else 200
     shoulders = [(60, 360), (78, 300), (130, 270), (230, 270), (282, 300), (300, 360)]
     s.path(rounded_poly_path(shoulders, 26), s.shade(pal["top"], 0.25, 0.22), INK, ow)
     if "coat" in pal:
         s.circle(160, 320, 8, "#ffd23f", INK, 3)
         s.circle(200, 320, 8, "#ffd23f", INK, 3)
-    draw_head(s, spec, 180, hy, r, MOODS[mood])
+    draw_head(s, kit, 180, hy, r, MOODS[mood])
     return s
 
 
@@ -1068,10 +1068,10 @@ def pictures():
     for frame in range(4):
         out.append((f"girlfriend-idle-{frame}", "characters", girlfriend_frame(c["girlfriend"], frame)))
     for oid in OPPONENTS:
-        spec = c[oid]
-        out.append((f"opponent-{oid}-idle", "characters", pose_picture(spec, idle_pose())))
+        kit = c[oid]
+        out.append((f"opponent-{oid}-idle", "characters", pose_picture(kit, idle_pose())))
         for lane, lname in enumerate(LANE_NAMES):
-            out.append((f"opponent-{oid}-sing-{lname}", "characters", pose_picture(spec, lane_pose(lane))))
+            out.append((f"opponent-{oid}-sing-{lname}", "characters", pose_picture(kit, lane_pose(lane))))
     for oid in ["player"] + OPPONENTS:
         out.append((f"icon-{oid}-win", "icons", icon_picture(c[oid], "win")))
         out.append((f"icon-{oid}-lose", "icons", icon_picture(c[oid], "lose")))
