@@ -36,7 +36,14 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/heard.raw" "$bi
 pid=$!
 id=$(timeout 20 xdotool search --sync --name '^Beat Duel$' | head -1)
 if [ -z "$id" ]; then echo "the window never appeared" > "$out/error"; kill $pid; wait $pid; exit 1; fi
-sleep 1.0
+# Steps follow the demo's own log, not the wall clock: on a slow or busy machine the first frame
+# (which waits for the pictures) can come seconds after the window appears.
+wait_for() {
+  for i in $(seq 1 600); do grep -q "$1" "$out/log.txt" && return 0; sleep 0.05; done
+  echo "the demo never logged '$1'" >> "$out/error"; return 1
+}
+wait_for "demo: the tone starts"
+sleep 0.5
 xdotool mousemove --sync 640 612 click 1
 xdotool key --window "$id" Return Left f
 sleep 0.3
@@ -44,7 +51,8 @@ import -window root "$out/shot.png"
 xdotool windowsize "$id" 960 720
 sleep 0.8
 import -window root "$out/shot-4-3.png"
-sleep 2.5
+wait_for "demo: the tone ended"
+sleep 0.3
 kill -TERM $pid
 wait $pid
 echo $? > "$out/status"
