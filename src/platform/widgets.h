@@ -25,7 +25,8 @@ Rect WidgetRect(const GameObject& obj);
 
 class Graphic : public Component {
 public:
-    Color color = Color::White();
+    Color color = Color::White();        // tints the picture (white: its own colours)
+    Color placeholder = Color::Clear();  // drawn while the picture is missing; clear: `color`
     bool enabled = true;
     bool raycastTarget = true;
 };
@@ -98,7 +99,8 @@ private:
 class SpriteRenderer : public Component {
 public:
     std::string sprite;   // picture name; empty draws a flat box of `color`
-    Color color = Color::White();
+    Color color = Color::White();        // tints the picture (white: its own colours)
+    Color placeholder = Color::Clear();  // drawn while the picture is missing; clear: `color`
     bool enabled = true;
     Vec2 size{1, 1};      // world units before the object's scale
     int sortingLayer = 0;

@@ -37,10 +37,13 @@ Text& AddText(GameObject& g, std::string text, int size, unsigned colour = kPape
     return t;
 }
 
+// A picture in its own colours (`colour` is the flat box shown if it were missing); with no
+// picture, a flat box of `colour`.
 Image& AddPicture(GameObject& g, const char* sprite, unsigned colour, float alpha = 1) {
     auto& image = g.AddComponent<Image>();
     image.sprite = sprite;
-    image.color = Color::Hex(colour, alpha);
+    image.color = *sprite ? Color{1, 1, 1, alpha} : Color::Hex(colour, alpha);
+    image.placeholder = Color::Hex(colour);
     return image;
 }
 

@@ -56,10 +56,12 @@ GameObject& Widget(const char* name, GameObject* parent, Vec2 anchor, Vec2 posit
     return g;
 }
 
+// A picture in its own colours; `colour` is the flat box shown if it were missing.
 Image& Picture(GameObject& g, const char* sprite, unsigned colour, float alpha = 1) {
     auto& image = g.AddComponent<Image>();
     image.sprite = sprite;
-    image.color = Color::Hex(colour, alpha);
+    image.color = Color{1, 1, 1, alpha};
+    image.placeholder = Color::Hex(colour);
     return image;
 }
 
@@ -85,7 +87,7 @@ Template CountDownImage(const char* picture, Vec2 pixels) {
         root.rect.sizeDelta = pixels;
         auto& image = root.AddComponent<Image>();
         image.sprite = picture;
-        image.color = Color::Hex(0xffd23f);
+        image.placeholder = Color::Hex(0xffd23f);  // the picture shows in its own colours
         image.raycastTarget = false;
     };
     return t;
@@ -128,7 +130,7 @@ GameObject& FixedArrowObject(int lane, const LaneGeometry& g) {
     GameObject& fixed = GameObject::Create(std::string("FixedArrow-") + kLaneNames[lane], nullptr, false);
     auto& sprite = fixed.AddComponent<SpriteRenderer>();
     sprite.sprite = std::string("fixed-arrow-") + kLaneNames[lane] + "-idle";
-    sprite.color = Color::Hex(0x8a8aa0);
+    sprite.placeholder = Color::Hex(0x8a8aa0);  // the picture shows in its own colours
     sprite.sortingLayer = 5;
     fixed.AddComponent<BoxCollider2D>().size = {0.5f, g.FixedArrowHeight() / s};
     fixed.AddComponent<Animator>().controller = FixedArrowLooks(lane);
@@ -138,7 +140,8 @@ GameObject& FixedArrowObject(int lane, const LaneGeometry& g) {
     auto& flash = impact.AddComponent<SpriteRenderer>();
     flash.sprite = std::string("note-impact-") + kLaneNames[lane];
     flash.size = {1.5f, 1.5f};
-    flash.color = Color::Hex(kLaneColours[lane], 0.8f);
+    flash.color = Color{1, 1, 1, 0.8f};  // the lane's own hit picture, a little see-through
+    flash.placeholder = Color::Hex(kLaneColours[lane]);
     flash.sortingLayer = 7;
     flash.enabled = false;
     impact.AddComponent<ImpactFlash>();

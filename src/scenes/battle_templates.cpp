@@ -80,7 +80,7 @@ Template Character(const std::string& name, const std::string& prefix, Vec3 at, 
         auto& sprite = root.AddComponent<SpriteRenderer>();
         sprite.sprite = prefix + "-idle";
         sprite.size = size;
-        sprite.color = Color::Hex(colour);
+        sprite.placeholder = Color::Hex(colour);  // the picture shows in its own colours
         sprite.sortingLayer = layer;
         root.AddComponent<Animator>().controller = controller;
         root.AddComponent<Boyfriend>();
@@ -94,7 +94,7 @@ Template Icon(const std::string& name, const std::string& picture, unsigned colo
     t.build = [=](GameObject& root) {
         root.rect.sizeDelta = {110, 110};
         auto& image = root.AddComponent<Image>();
-        image.color = Color::Hex(colour);
+        image.placeholder = Color::Hex(colour);  // the picture shows in its own colours
         image.preserveAspect = true;
         image.raycastTarget = false;
         auto& icons = root.AddComponent<IconSpritesManager>();
@@ -112,7 +112,7 @@ Template Stage(const std::string& id, unsigned colour) {
         auto& sprite = root.AddComponent<SpriteRenderer>();
         sprite.sprite = "stage-" + id;
         sprite.size = {17.8f, 10.0f};
-        sprite.color = Color::Hex(colour);
+        sprite.placeholder = Color::Hex(colour);  // the picture shows in its own colours
         sprite.sortingLayer = -10;
     };
     return t;
@@ -126,7 +126,7 @@ Template ArrowTemplate(int lane, const LaneGeometry& g) {
     t.build = [=](GameObject& root) {
         auto& sprite = root.AddComponent<SpriteRenderer>();
         sprite.sprite = std::string("arrow-") + kLaneNames[lane];
-        sprite.color = Color::Hex(kLaneColours[lane]);
+        sprite.placeholder = Color::Hex(kLaneColours[lane]);  // the picture shows in its own colours
         sprite.sortingLayer = 6;
         // The collider is in the arrow's own units; the spawner gives the arrow the lane's scale.
         root.AddComponent<BoxCollider2D>().size = {0.5f, height / scale};
@@ -152,7 +152,7 @@ Template Rating(const char* degree, Vec2 pixels) {
         auto& sprite = root.AddComponent<SpriteRenderer>();
         sprite.sprite = std::string("rating-") + degree;
         sprite.size = {pixels.x / 72.0f * 0.5f, pixels.y / 72.0f * 0.5f};
-        sprite.color = Color::Hex(0xffd23f);
+        sprite.placeholder = Color::Hex(0xffd23f);  // the picture shows in its own colours
         sprite.sortingLayer = 8;
         root.AddComponent<Compliment>();
     };
@@ -185,13 +185,13 @@ void RegisterBattleTemplates(const LaneGeometry& g) {
     {
         Template gf;
         gf.name = "girlfriend";
-        gf.position = {0, -1.4f, 0};
+        gf.position = {0, 0.3f, 0};  // between the fixed arrows and the health bar, behind the lanes
         auto controller = Idler("girlfriend");
         gf.build = [controller](GameObject& root) {
             auto& sprite = root.AddComponent<SpriteRenderer>();
             sprite.sprite = "girlfriend-idle-0";
-            sprite.size = {3.2f, 3.4f};
-            sprite.color = Color::Hex(0xff4f6a);
+            sprite.size = {2.6f, 2.76f};
+            sprite.placeholder = Color::Hex(0xff4f6a);  // the picture shows in its own colours
             sprite.sortingLayer = -5;
             root.AddComponent<Animator>().controller = controller;
         };

@@ -286,6 +286,13 @@ void Painter::OutlineQuad(const Vec2 (&q)[4], float t, Color c) {
     SDL_RenderGeometry(renderer_, nullptr, vert, 8, idx, 24);
 }
 
+// The flat colour of a missing picture: its placeholder when one is set (with the tint's alpha).
+Color Painter::Placeholder(Color tint, Color placeholder) {
+    if (placeholder.a <= 0) return tint;
+    placeholder.a *= tint.a;
+    return placeholder;
+}
+
 void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
     if (sr.color.a <= 0) return;
     const Vec3 p = g.Position();
@@ -320,6 +327,7 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
         SDL_RenderCopyExF(renderer_, pic.texture, nullptr, &dst, -rot, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
+    const Color flat = sr.sprite.empty() ? sr.color : Placeholder(sr.color, sr.placeholder);
     const Vec3 local[4] = {{-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}};
     Vec2 q[4];
     for (int i = 0; i < 4; ++i) q[i] = WorldToDrawable(p + RotateZ(local[i], rot));
@@ -327,11 +335,11 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
     if (std::fmod(rot, 90.0f) == 0) {
         const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
         const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
-        FillRect({x0, y0, x1 - x0, y1 - y0}, sr.color);
+        FillRect({x0, y0, x1 - x0, y1 - y0}, flat);
     } else {
-        FillQuad(q, sr.color);
+        FillQuad(q, flat);
     }
-    if (!sr.sprite.empty()) OutlineQuad(q, std::max(1.0f, std::round(2 * box_.ScaleY())), Darker(sr.color));
+    if (!sr.sprite.empty()) OutlineQuad(q, std::max(1.0f, std::round(2 * box_.ScaleY())), Darker(flat));
 }
 
 void Painter::DrawTrail(const GameObject& g, const TrailRenderer& tr) {
@@ -461,7 +469,8 @@ void Painter::DrawWidgets(const GameObject& g) {
     for (const auto& child : g.Children()) DrawWidgets(*child);
 }
 
-void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect) {
+void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect,
+                              Color placeholder) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     if (c.a <= 0 || fill <= 0 || d.w <= 0 || d.h <= 0) return;
     const Picture pic = FindPicture(sprite);
@@ -473,10 +482,11 @@ void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float 
     const float cut = d.w * fill;
     const Rect shown{fromRight ? d.x + d.w - cut : d.x, d.y, cut, d.h};
     if (!pic) {
-        FillRect(shown, c);
+        const Color flat = sprite.empty() ? c : Placeholder(c, placeholder);
+        FillRect(shown, flat);
         if (!sprite.empty()) {
             const Vec2 q[4] = {{shown.x, shown.y + shown.h}, {shown.x + shown.w, shown.y + shown.h}, {shown.x + shown.w, shown.y}, {shown.x, shown.y}};
-            OutlineQuad(q, std::max(1.0f, std::round(2 * box_.ScaleY())), Darker(c));
+            OutlineQuad(q, std::max(1.0f, std::round(2 * box_.ScaleY())), Darker(flat));
         }
         return;
     }
@@ -494,7 +504,7 @@ void Painter::DrawImage(const GameObject& g, const Image& img, const Rect& ref) 
     // A button tints the image on its own object: disabled, pressed or normal.
     if (const auto* b = g.GetComponent<Button>())
         c = Mul(c, !b->interactable ? b->disabledColor : b->IsPressed() ? b->pressedColor : b->normalColor);
-    DrawPictureRect(img.sprite, c, box_.ToDrawable(ref), img.fillAmount, false, img.preserveAspect);
+    DrawPictureRect(img.sprite, c, box_.ToDrawable(ref), img.fillAmount, false, img.preserveAspect, img.placeholder);
 }
 
 void Painter::DrawSlider(const Slider& s, const Rect& ref) {

@@ -79,7 +79,9 @@ private:
     void DrawSlider(const Slider& s, const Rect& ref);
     // A picture (or its stand-in) stretched over a drawable rectangle, cut to `fill` from the left
     // (or from the right with `fromRight`).
-    void DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect);
+    void DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect,
+                         Color placeholder = Color::Clear());
+    static Color Placeholder(Color tint, Color placeholder);
     void FillRect(const Rect& d, Color c);
     void FillQuad(const Vec2 (&corners)[4], Color c);
     void OutlineQuad(const Vec2 (&corners)[4], float thickness, Color c);
