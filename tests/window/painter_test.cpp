@@ -118,6 +118,7 @@ TEST_F(PaintTest, NamedPicturesAreDrawnFlippedAndTintedAndMissingOnesAsOutlinedB
     SpriteRenderer& mirrored = Box("Mirrored", {4, 2, 0}, 0xffffff);  // a negative scale flips too
     SpriteRenderer& tinted = Box("Tinted", {-4, -2, 0}, 0x808080);
     SpriteRenderer& missing = Box("Missing", {2, -2, 0}, kGreen);
+    SpriteRenderer& placeheld = Box("Placeheld", {5.5f, -2, 0}, 0xffffff);  // untinted, with a placeholder
     for (SpriteRenderer* s : {&plain, &flipped, &mirrored, &tinted}) {
         s->sprite = "two-tone";
         s->size = {2, 1};
@@ -126,6 +127,8 @@ TEST_F(PaintTest, NamedPicturesAreDrawnFlippedAndTintedAndMissingOnesAsOutlinedB
     mirrored.Owner()->localScale = {-1, 1, 1};
     missing.sprite = "no-such-picture";
     missing.size = {2, 2};
+    placeheld.sprite = "no-such-picture";
+    placeheld.placeholder = Color::Hex(kGreen);
     Paint();
     auto left = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->localPosition.x - 0.5f) * 72), static_cast<int>(360 - s.Owner()->localPosition.y * 72)); };
     auto right = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->localPosition.x + 0.5f) * 72), static_cast<int>(360 - s.Owner()->localPosition.y * 72)); };
@@ -143,6 +146,7 @@ TEST_F(PaintTest, NamedPicturesAreDrawnFlippedAndTintedAndMissingOnesAsOutlinedB
     EXPECT_LT(edge.g, RgbOf(kGreen).g / 2) << edge;
     EXPECT_EQ(At(cx - 76, cy), RgbOf(kBackground));
     EXPECT_EQ(painter->MissingPictures(), std::set<std::string>{"no-such-picture"});
+    EXPECT_EQ(At(640 + static_cast<int>(5.5f * 72), cy), RgbOf(kGreen)) << "a placeholder stands in for the picture, not the tint";
 
     // An image widget with the picture, filled halfway: only the red half shows.
     GameObject& canvas = MakeCanvas();
