@@ -20,13 +20,9 @@ double PeakResidentMb() {
 }
 
 void BM_BattlePeakMemory(benchmark::State& state) {
-    Log::SetConsoleLevel("off");
-    bench::UseScratchStore();
-    const bench::LongestChart chart = bench::FindLongestHardChart();
-    if (chart.week < 0) {
-        state.SkipWithError("no hard chart found in the week records");
-        return;
-    }
+    const auto found = bench::PrepareLongestHardChart(state);
+    if (!found) return;
+    const bench::LongestChart& chart = *found;
     HeadlessBackend face(60);
     const double before = PeakResidentMb();
     for (auto _ : state) {

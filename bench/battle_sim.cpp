@@ -11,13 +11,9 @@ namespace {
 using namespace bd;
 
 void BM_BattleLongestHardChart(benchmark::State& state) {
-    Log::SetConsoleLevel("off");
-    bench::UseScratchStore();
-    const bench::LongestChart chart = bench::FindLongestHardChart();
-    if (chart.week < 0) {
-        state.SkipWithError("no hard chart found in the week records");
-        return;
-    }
+    const auto found = bench::PrepareLongestHardChart(state);
+    if (!found) return;
+    const bench::LongestChart& chart = *found;
     HeadlessBackend face(60);
     double songSeconds = 0, wallSeconds = 0;
     std::uint64_t frames = 0;

@@ -1,6 +1,9 @@
 #pragma once
 // Shared by the battle benchmarks: a headless battle of the shipped content, played by autoplay.
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "battle/autoplay.h"
@@ -84,6 +87,19 @@ inline std::uint64_t PlayToTheEnd(std::uint64_t maxFrames = 1000000) {
         ++frames;
     }
     return frames;
+}
+
+// The common start of every battle benchmark: a quiet log, a scratch store, and the longest hard
+// chart of the shipped weeks (nothing, and the benchmark skipped, when there is none).
+inline std::optional<LongestChart> PrepareLongestHardChart(benchmark::State& state) {
+    Log::SetConsoleLevel("off");
+    UseScratchStore();
+    const LongestChart chart = FindLongestHardChart();
+    if (chart.week < 0) {
+        state.SkipWithError("no hard chart found in the week records");
+        return std::nullopt;
+    }
+    return chart;
 }
 
 }  // namespace bd::bench

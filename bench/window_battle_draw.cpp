@@ -14,13 +14,9 @@ namespace {
 using namespace bd;
 
 void BM_WindowDrawBattleFrame(benchmark::State& state) {
-    Log::SetConsoleLevel("off");
-    bench::UseScratchStore();
-    const bench::LongestChart chart = bench::FindLongestHardChart();
-    if (chart.week < 0) {
-        state.SkipWithError("no hard chart found in the week records");
-        return;
-    }
+    const auto found = bench::PrepareLongestHardChart(state);
+    if (!found) return;
+    const bench::LongestChart& chart = *found;
     HeadlessBackend face(60);
     Engine::Get().Reset();
     Engine::Get().SetBackend(&face);

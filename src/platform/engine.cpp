@@ -32,15 +32,7 @@ Backend& Engine::GetBackend() {
     return *fallback_;
 }
 
-void Engine::FlushCreated() {
-    World& w = World::Get();
-    // Index loop: an Awake may create more objects.
-    for (size_t i = 0; i < w.created.size(); ++i) {
-        Behaviour* b = w.created[i].Get();
-        if (b && b->Owner()->ActiveInHierarchy()) w.Enable(*b);
-    }
-    w.created.clear();
-}
+void Engine::FlushCreated() { World::Get().FlushCreated(); }
 
 void Engine::Frame() {
     World& w = World::Get();

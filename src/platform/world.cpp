@@ -32,6 +32,15 @@ void World::Enable(Behaviour& b) {
     }
 }
 
+void World::FlushCreated() {
+    // Index loop: an Awake may create more objects.
+    for (size_t i = 0; i < created.size(); ++i) {
+        Behaviour* b = created[i].Get();
+        if (b && b->Owner()->ActiveInHierarchy() && !b->awoken_) Enable(*b);
+    }
+    created.clear();
+}
+
 void World::Disable(Behaviour& b) {
     if (b.enabledCalled_) {
         b.enabledCalled_ = false;
@@ -42,11 +51,7 @@ void World::Disable(Behaviour& b) {
 
 void World::StartNew() {
     // Behaviours created since the last frame first get Awake/OnEnable (if not yet), then Start.
-    for (size_t i = 0; i < created.size(); ++i) {
-        Behaviour* b = created[i].Get();
-        if (b && b->Owner()->ActiveInHierarchy() && !b->awoken_) Enable(*b);
-    }
-    created.clear();
+    FlushCreated();
     const size_t n = startQueue.size();
     std::vector<Ref<Behaviour>> keep;
     for (size_t i = 0; i < n; ++i) {

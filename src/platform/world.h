@@ -95,6 +95,7 @@ public:
 
     // Lifecycle helpers.
     void Enable(Behaviour& b);   // Awake if needed, then OnEnable
+    void FlushCreated();         // Awake/OnEnable of behaviours added since the last call
     void Disable(Behaviour& b);  // OnDisable and stop its routines
     void StopRoutinesOf(Behaviour& b);
     void DestroyNow(GameObject& obj);  // detach and delete (OnDestroy first)

@@ -190,17 +190,7 @@ TEST(ChartMapping, TheParserIsReusableAfterAFailure) {
     EXPECT_TRUE(small.root->song.notes.empty()) << "nothing carries over from an earlier chart";
 }
 
-class ChartResources : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetConsoleLevel("off");
-        saved = Resources::Roots();
-        Resources::SetRoots({dir.path});
-    }
-    void TearDown() override { Resources::SetRoots(saved); }
-    test::TempDir dir;
-    std::vector<std::filesystem::path> saved;
-};
+using ChartResources = test::TempResourcesTest;
 
 TEST_F(ChartResources, LoadsByResourcePath) {
     dir.Write("charts/x/x-hard.json", R"({"song": {"notes": [{"sectionNotes": [[1500, 1, 0]]}]}})");

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/resources.h"
 
 namespace bd::test {
 
@@ -32,6 +36,19 @@ public:
     }
 
     std::filesystem::path path;
+};
+
+// Resources come from a fresh temporary folder for the length of a test.
+class TempResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsoleLevel("off");
+        saved = Resources::Roots();
+        Resources::SetRoots({dir.path});
+    }
+    void TearDown() override { Resources::SetRoots(saved); }
+    TempDir dir;
+    std::vector<std::filesystem::path> saved;
 };
 
 }  // namespace bd::test

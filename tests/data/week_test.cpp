@@ -107,17 +107,7 @@ TEST(WeekRecord, UnknownTemplatesNameTheWeekAndTheField) {
         << "no girlfriend is allowed, no player is not";
 }
 
-class WeekResources : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetConsoleLevel("off");
-        saved = Resources::Roots();
-        Resources::SetRoots({dir.path});
-    }
-    void TearDown() override { Resources::SetRoots(saved); }
-    test::TempDir dir;
-    std::vector<std::filesystem::path> saved;
-};
+using WeekResources = test::TempResourcesTest;
 
 TEST_F(WeekResources, LoadsWeeksByNameAndResolvesTheirTemplates) {
     dir.Write("Weeks/week2.json", kWeek2);
