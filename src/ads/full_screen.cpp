@@ -1,20 +1,17 @@
 #include "ads/full_screen.h"
 
 #include "ads/banner_ad_manager.h"
-#include "platform/audio.h"
-#include "platform/time.h"
+#include "platform/freeze.h"
 
 namespace bd::ads {
 
 void FreezeForFullScreenAd() {
     if (BannerAdManager* banner = BannerAdManager::Instance.Get()) banner->HideBannerAd();
-    Time::timeScale = 0;
-    Audio::SetPause(true);
+    Freeze::Hold(FreezeHolder::Ad);
 }
 
 void ResumeAfterFullScreenAd() {
-    Time::timeScale = 1;
-    Audio::SetPause(false);
+    Freeze::Release(FreezeHolder::Ad);
     if (BannerAdManager* banner = BannerAdManager::Instance.Get()) banner->DisplayBannerAd();
 }
 

@@ -2,6 +2,7 @@
 #include "hud/ui_manager.h"
 
 #include "battle/game_manager.h"
+#include "platform/freeze.h"
 
 namespace bd {
 
@@ -11,6 +12,13 @@ void UiManager::Awake() {
         return;
     }
     instance = this;
+}
+
+// The battle scene is going: its pause and revive must not keep the next scene frozen.
+void UiManager::OnDestroy() {
+    if (instance.Get() != this) return;
+    Freeze::Release(FreezeHolder::Pause);
+    Freeze::Release(FreezeHolder::Revive);
 }
 
 void UiManager::Update() {

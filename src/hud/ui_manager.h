@@ -57,6 +57,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Health bar: both go through the slider, which keeps the value within its range.
     void AddScore(int points);    // value - points (a hit)

@@ -13,12 +13,11 @@
 #include "data/game_data.h"
 #include "data/progress_keys.h"
 #include "hud/ui_manager.h"
-#include "platform/audio.h"
+#include "platform/freeze.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#include "platform/time.h"
 
 namespace bd {
 
@@ -53,10 +52,8 @@ void StopBattle() {
     gm->StopAllRoutines();
 }
 
-void Unfreeze() {
-    Time::timeScale = 1;
-    Audio::SetPause(false);
-}
+// The pause panel's restart and menu leave the pause: the next scene's waits must run.
+void Unfreeze() { Freeze::Release(FreezeHolder::Pause); }
 
 }  // namespace
 

@@ -6,9 +6,8 @@
 #include "ads/rewarded_video_ad_manager.h"
 #include "battle/game_manager.h"
 #include "hud/ui_manager.h"
-#include "platform/audio.h"
+#include "platform/freeze.h"
 #include "platform/log.h"
-#include "platform/time.h"
 
 namespace bd {
 
@@ -20,9 +19,8 @@ void UiManager::OutOfHealth() {
 }
 
 Routine UiManager::CountDown() {
-    // Real time: the count-down stops scaled time itself.
-    Time::timeScale = 0;
-    Audio::SetPause(true);
+    // Real time: the count-down freezes scaled time itself.
+    Freeze::Hold(FreezeHolder::Revive);
     for (int counter = 5; counter >= 1; --counter) {
         Log::Info(std::to_string(counter));
         if (outOfHealthText) outOfHealthText->text = "Video start in .. " + std::to_string(counter);
@@ -50,11 +48,11 @@ void UiManager::WatchReward(bool finished) {
         GameOver();
         return;
     }
+    StopRoutine(countDown_);  // a revive ends the count-down, however it came
     if (scoreBar) scoreBar->SetValue(0);
     outOfHealthBool = false;
     DisplayPrototypeUI(true);
-    Time::timeScale = 1;
-    Audio::SetPause(false);
+    Freeze::Release(FreezeHolder::Revive);
 }
 
 void UiManager::GameOver() {
@@ -63,8 +61,8 @@ void UiManager::GameOver() {
     if (outOfHealthPanel) outOfHealthPanel->SetActive(false);
     if (GameManager::instance) GameManager::instance->GameOver();
     lose = true;
-    Time::timeScale = 1;
-    Audio::SetPause(false);
+    // The result routine's waits run once nothing else holds the game.
+    Freeze::Release(FreezeHolder::Revive);
 }
 
 }  // namespace bd

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/freeze.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -96,6 +97,7 @@ void Engine::Reset() {
     injected_.clear();
     quit_ = false;
     afterFrame = nullptr;
+    Freeze::Reset();
     Time::Reset();
     World::Get().audioPaused = false;
     GetBackend().Audio().SetGlobalPause(false);

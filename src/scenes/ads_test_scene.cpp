@@ -11,6 +11,7 @@
 #include "platform/ad_sdk.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/freeze.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -162,12 +163,10 @@ void Build(AdsTestReport& report) {
     });
     // A freeze like the revive count-down's, to show a video requested while the game is frozen.
     AddButton(canvas, "FreezeButton", "Freeze game", {0.62f, 0.2f}, [] {
-        Time::timeScale = 0;
-        Audio::SetPause(true);
+        Freeze::Hold(FreezeHolder::Tool);
     });
     AddButton(canvas, "UnfreezeButton", "Unfreeze game", {0.86f, 0.2f}, [] {
-        Time::timeScale = 1;
-        Audio::SetPause(false);
+        Freeze::Release(FreezeHolder::Tool);
     });
     AddButton(canvas, "ShowBannerButton", "Show banner", {0.14f, 0.08f}, [] {
         if (auto* m = BannerAdManager::Instance.Get()) m->DisplayBannerAd();

@@ -60,7 +60,6 @@ TEST_F(Managers, FullScreenAdsFreezeTheGameHideTheBannerAndBringEverythingBack) 
     for (const Case& c : {Case{"interstitial", sdk.events.interstitialAdShowSucceeded, sdk.events.interstitialAdClosed},
                           Case{"rewarded video", sdk.events.rewardedVideoAdOpened, sdk.events.rewardedVideoAdClosed}}) {
         SCOPED_TRACE(c.name);
-        Time::timeScale = 0.5f;  // closing restores 1, not what it was before
         sdk.calls.clear();
         c.freeze.Raise();
         EXPECT_EQ(sdk.calls, (std::vector<std::string>{"HideBanner"}));
