@@ -1,6 +1,7 @@
 // The real battle scene drawn as the window face draws it, with SDL's software renderer at
 // 1280 x 720 (no display needed): stage, characters, the four fixed arrows, the HUD and 24 arrows
-// on screen, half of them hold notes with their trails.
+// on screen, half of them hold notes with their trails. Argument 0 draws with today's paths, 1
+// with the earlier ones (see Painter::UseOldPaths), so one run shows what the newer paths gain.
 #include <benchmark/benchmark.h>
 
 #include "battle/arrow_controller.h"
@@ -21,7 +22,8 @@ void BM_WindowDrawBattleFrame(benchmark::State& state) {
     Engine::Get().Reset();
     Engine::Get().SetBackend(&face);
     {
-        bench::WindowStage stage;
+        const bool oldPaths = state.range(0) != 0;
+        bench::WindowStage stage(nullptr, oldPaths);
         if (!stage.error.empty()) {
             state.SkipWithError(("no software renderer: " + stage.error).c_str());
             return;
@@ -52,7 +54,7 @@ void BM_WindowDrawBattleFrame(benchmark::State& state) {
     }
     Engine::Get().SetBackend(nullptr);
 }
-BENCHMARK(BM_WindowDrawBattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowDrawBattleFrame)->ArgName("old_paths")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -105,7 +105,9 @@ void Run(benchmark::State& state, bool changingTexts) {
         for (auto _ : state) {
             if (changingTexts) {
                 ++n;
-                for (Text* t : stage.texts) t->text = "Score " + std::to_string(n);
+                // Every text its own string, so each one is rendered afresh every frame.
+                for (size_t i = 0; i < stage.texts.size(); ++i)
+                    stage.texts[i]->text = "Score " + std::to_string(n * 100 + static_cast<int>(i));
             }
             stage.Frame();
         }

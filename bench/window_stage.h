@@ -24,8 +24,10 @@ struct WindowStage {
     Letterbox box = Letterbox::Fit(1280, 720);
     std::string error;
 
-    // Loads the pictures `wanted` keeps (all of them without a filter).
-    explicit WindowStage(std::function<bool(const std::string&)> wanted = nullptr) {
+    // Loads the pictures `wanted` keeps (all of them without a filter). `oldPaths` draws as
+    // earlier versions did (alpha applied at each copy, opaque pictures with an alpha channel,
+    // two fills a frame), for a comparison in one run.
+    explicit WindowStage(std::function<bool(const std::string&)> wanted = nullptr, bool oldPaths = false) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
@@ -39,7 +41,8 @@ struct WindowStage {
         }
         text = std::make_unique<TextRenderer>(renderer);
         painter = std::make_unique<Painter>(renderer, *text);
-        pictures = std::make_unique<WindowPictures>(renderer);
+        painter->UseOldPaths(oldPaths);
+        pictures = std::make_unique<WindowPictures>(renderer, !oldPaths);
         pictures->Start(box.ScaleY(), std::move(wanted));
         pictures->Finish(true);
         painter->SetPictures([this](const std::string& name) { return pictures->Find(name); });

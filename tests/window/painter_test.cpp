@@ -322,5 +322,60 @@ TEST_F(PaintTest, TheWorldStaysInsideTheGameArea) {
     EXPECT_EQ(At(1420 + 5, 360), RgbOf(0x000000));
 }
 
+
+// The faster drawing paths (alpha baked into cached copies, opaque copies without an alpha
+// channel, one clear when there are no bars) must show exactly what the earlier paths showed.
+TEST_F(PaintTest, TheFasterPathsDrawTheSamePixelsAsTheEarlierOnes) {
+    // A 4 x 2 picture with a soft edge: opaque red, half-transparent green; and an opaque one.
+    SDL_Surface* soft = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* p = static_cast<std::uint32_t*>(soft->pixels);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) p[y * (soft->pitch / 4) + x] = x < 2 ? 0xffff0000u : 0x8000ff00u;
+    SDL_Texture* softTex = SDL_CreateTextureFromSurface(renderer, soft);
+    SDL_FreeSurface(soft);
+    SDL_SetTextureBlendMode(softTex, SDL_BLENDMODE_BLEND);
+    TwoTone solid(renderer);
+    painter->SetPictures([&](const std::string& name) {
+        if (name == "soft") return Picture{softTex, 4, 2, false};
+        if (name == "solid") return Picture{solid.texture, 4, 2, true};
+        return Picture{};
+    });
+    MakeCamera();
+    SpriteRenderer& a = Box("A", {-3, 1, 0}, 0xffffff);
+    a.sprite = "soft";
+    a.size = {3, 1.5f};
+    a.color.a = 0.8f;  // as the lane buttons are drawn
+    SpriteRenderer& b = Box("B", {2, 1, 0}, 0xffffff);
+    b.sprite = "solid";
+    b.size = {3, 1.5f};
+    GameObject& canvas = MakeCanvas();
+    auto& img = Widget(canvas, "Img", {640, 150}, {300, 100}).AddComponent<Image>();
+    img.sprite = "soft";
+    img.color = Color{1, 1, 1, 0.6f};
+    img.fillAmount = 0.75f;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1000, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        // A fresh drawable for each size keeps the pictures (they belong to this renderer).
+        box = Letterbox::Fit(w, h);
+        ApplyScreenSize(box);
+        std::vector<std::vector<std::uint32_t>> shots;
+        for (bool old : {true, false}) {
+            painter->UseOldPaths(old);
+            Paint();
+            Paint();  // the second frame draws from the cached copies
+            shots.push_back(pixels);
+        }
+        int worst = 0;
+        for (size_t i = 0; i < shots[0].size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                const int x = static_cast<int>((shots[0][i] >> shift) & 0xff), y = static_cast<int>((shots[1][i] >> shift) & 0xff);
+                worst = std::max(worst, std::abs(x - y));
+            }
+        EXPECT_LE(worst, 2) << "largest difference of a colour channel between the two paths";
+        EXPECT_EQ(At(640, 2), RgbOf(w == 1280 ? kBackground : 0x000000)) << "bars are black, the game area its background";
+    }
+    SDL_DestroyTexture(softTex);
+}
+
 }  // namespace
 }  // namespace bd::test

@@ -66,17 +66,30 @@ SDL_Texture* Painter::Solid(SDL_Color c, int w, int h) {
     return t;
 }
 
-SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h, SDL_Color tint) {
+SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h, SDL_Color tint, bool& baked) {
+    baked = false;
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    if (!software_ || w <= 0 || h <= 0 || (w == pic.width && h == pic.height && !tinted) || w * h > 2048 * 2048) return pic.texture;
-    const auto key = std::make_tuple(pic.texture, w, h, (std::uint32_t{tint.r} << 16) | (std::uint32_t{tint.g} << 8) | tint.b);
+    // SDL's software blit with a global alpha on top of per-pixel alpha takes a slow generic path;
+    // the same picture with the alpha already in its pixels takes the fast one.
+    const bool bakeAlpha = !oldPaths_ && tint.a != 255;
+    if (!software_ || w <= 0 || h <= 0 || (w == pic.width && h == pic.height && !tinted && !bakeAlpha) || w * h > 2048 * 2048)
+        return pic.texture;
+    const Uint8 alpha = bakeAlpha ? tint.a : 255;
+    const auto key = std::make_tuple(pic.texture, w, h,
+                                     (std::uint32_t{alpha} << 24) | (std::uint32_t{tint.r} << 16) | (std::uint32_t{tint.g} << 8) | tint.b);
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         it->second.lastUsed = frame_;
+        baked = bakeAlpha;
         return it->second.texture;
     }
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // An opaque picture at full alpha keeps no alpha channel: copying it onto the window's own
+    // format is then a plain copy of rows.
+    const bool opaqueCopy = pic.opaque && alpha == 255 && !oldPaths_;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, opaqueCopy ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return pic.texture;
-    // Drawn once into a clear target without blending, so its alpha is the picture's own.
+    // Drawn once into a clear target without blending, so its alpha is the picture's own (times
+    // the baked alpha).
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     SDL_Rect clip;
     const bool clipped = SDL_RenderIsClipEnabled(renderer_);
@@ -92,7 +105,7 @@ SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h, SDL_Color tint) {
     SDL_GetTextureAlphaMod(pic.texture, &a);
     SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(pic.texture, 255);
+    SDL_SetTextureAlphaMod(pic.texture, alpha);
     SDL_RenderCopy(renderer_, pic.texture, nullptr, nullptr);
     SDL_SetTextureBlendMode(pic.texture, mode);
     SDL_SetTextureColorMod(pic.texture, r, g, b);
@@ -100,14 +113,16 @@ SDL_Texture* Painter::Scaled(const Picture& pic, int w, int h, SDL_Color tint) {
     SDL_SetRenderTarget(renderer_, before);
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(copy, opaqueCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     scaled_[key] = {copy, frame_};
+    baked = bakeAlpha;
     return copy;
 }
 
 void Painter::Copy(const Picture& pic, const SDL_Rect* src, const SDL_Rect& dst, SDL_Color tint, int fullW, int fullH,
                    float fill, bool fromRight) {
-    SDL_Texture* t = Scaled(pic, fullW, fullH, tint);
+    bool baked = false;
+    SDL_Texture* t = Scaled(pic, fullW, fullH, tint, baked);
     SDL_Rect cut;
     if (src) {
         cut = *src;
@@ -117,10 +132,10 @@ void Painter::Copy(const Picture& pic, const SDL_Rect* src, const SDL_Rect& dst,
         }
         if (cut.w <= 0) return;
     }
-    // The copy carries the tint's colour already; only the alpha is applied as it is drawn.
+    // The copy carries the tint's colour already (and its alpha when baked).
     if (t != pic.texture) SDL_SetTextureColorMod(t, 255, 255, 255);
     else SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_SetTextureAlphaMod(t, baked ? 255 : tint.a);
     const bool plain = pic.opaque && tint.a == 255;
     if (plain) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, t, src ? &cut : nullptr, &dst);
@@ -176,12 +191,18 @@ void Painter::DrawFrame(const Letterbox& box) {
     camera_ = Camera::Main();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars
-    SDL_RenderClear(renderer_);
     const SDL_Rect area{box.x, box.y, box.w, box.h};
     const SDL_Color bg = camera_ ? ToSdl(camera_->background) : SDL_Color{0, 0, 0, 255};
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &area);
+    if (!oldPaths_ && box.x == 0 && box.y == 0 && box.w == box.drawableW && box.h == box.drawableH) {
+        // No bars: one clear in the background colour covers everything.
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(renderer_, &area);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, &area);
 

@@ -49,6 +49,14 @@ public:
     // Clears the output and draws the whole frame into the game area of `box`.
     void DrawFrame(const Letterbox& box);
 
+    // The drawing paths of earlier versions, kept so a benchmark can compare them in one run:
+    // alpha applied as each copy is drawn instead of baked into the cached copy, and the bars and
+    // the game area filled separately even when there are no bars.
+    void UseOldPaths(bool old) {
+        oldPaths_ = old;
+        PicturesChanged();
+    }
+
     // Pictures asked for by name that could not be found (each is logged once).
     const std::set<std::string>& MissingPictures() const { return missing_; }
 
@@ -86,9 +94,10 @@ private:
     void FillQuad(const Vec2 (&corners)[4], Color c);
     void OutlineQuad(const Vec2 (&corners)[4], float thickness, Color c);
     Picture FindPicture(const std::string& name);
-    // On a software renderer: the picture scaled once to w x h and tinted by `tint`'s colour,
-    // so drawing it is a plain blit (else the picture itself, to be scaled and tinted as drawn).
-    SDL_Texture* Scaled(const Picture& pic, int w, int h, SDL_Color tint);
+    // On a software renderer: the picture scaled once to w x h and tinted by `tint` (its colour
+    // and its alpha), so drawing it is a plain blit (else the picture itself, to be scaled and
+    // tinted as drawn). Sets `baked` when the copy carries the tint's alpha too.
+    SDL_Texture* Scaled(const Picture& pic, int w, int h, SDL_Color tint, bool& baked);
     // On a software renderer: an opaque w x h texture of one colour (copying it beats SDL's fill).
     SDL_Texture* Solid(SDL_Color c, int w, int h);
     void BandedSegment(Vec2 a, Vec2 b, Color ca, Color cb, float half);
@@ -110,11 +119,12 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     bool software_ = false;
+    bool oldPaths_ = false;
     struct ScaledCopy {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, ScaledCopy> scaled_;  // (picture, w, h, rgb)
+    std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, ScaledCopy> scaled_;  // (picture, w, h, rgba)
     std::map<std::tuple<std::uint32_t, int, int>, ScaledCopy> solids_;  // (rgb, w, h)
     std::uint64_t frame_ = 0;
 };

@@ -16,7 +16,10 @@ bool SurfaceIsOpaque(const SDL_Surface& s) {
     return true;
 }
 
-WindowPictures::WindowPictures(SDL_Renderer* renderer) : renderer_(renderer) {
+WindowPictures::WindowPictures(SDL_Renderer* renderer, bool opaqueWithoutAlpha) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    dropAlpha_ = opaqueWithoutAlpha && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     std::vector<std::string> problems;
     manifest_ = sdl::LoadPictureManifest(&problems);
     if (!manifest_)
@@ -35,8 +38,12 @@ void WindowPictures::Start(float scale, std::function<bool(const std::string&)> 
     loading_ = std::async(std::launch::async, [this, scale] {
         Rasterized r;
         r.pictures = sdl::RasterizeAll(chosen_, scale);
-        for (const auto& p : r.pictures)
-            if (p.entry && p.surface && SurfaceIsOpaque(*p.surface)) r.opaque.insert(p.entry->name);
+        for (auto& p : r.pictures) {
+            if (!p.entry || !p.surface || !SurfaceIsOpaque(*p.surface)) continue;
+            r.opaque.insert(p.entry->name);
+            if (!dropAlpha_) continue;
+            if (SDL_Surface* x = SDL_ConvertSurfaceFormat(p.surface.get(), SDL_PIXELFORMAT_RGB888, 0)) p.surface.reset(x);
+        }
         return r;
     });
 }

@@ -20,7 +20,10 @@ namespace bd {
 class WindowPictures {
 public:
     // Reads the manifest among the resource roots; without one (logged) every lookup fails.
-    explicit WindowPictures(SDL_Renderer* renderer);
+    // On a software renderer opaque pictures are kept without an alpha channel (in the window's
+    // own pixel format), so drawing them is a plain copy; `opaqueWithoutAlpha` false keeps them as
+    // rasterized, for comparison.
+    explicit WindowPictures(SDL_Renderer* renderer, bool opaqueWithoutAlpha = true);
     ~WindowPictures();
     WindowPictures(const WindowPictures&) = delete;
     WindowPictures& operator=(const WindowPictures&) = delete;
@@ -48,6 +51,7 @@ private:
     };
 
     SDL_Renderer* renderer_;
+    bool dropAlpha_ = false;
     std::optional<sdl::PictureManifest> manifest_;
     sdl::PictureManifest chosen_;  // what the running load works on
     sdl::PictureSet set_;
