@@ -217,7 +217,17 @@ std::unique_ptr<Store> Store::OpenInMemory() {
     return std::unique_ptr<Store>(new Store(std::move(impl)));
 }
 
+namespace {
+Store::OpenObserver& Observer() {
+    static Store::OpenObserver observer;
+    return observer;
+}
+}  // namespace
+
+void Store::SetOpenObserver(OpenObserver observer) { Observer() = std::move(observer); }
+
 std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
+    if (Observer()) Observer()(dataDir);
     auto inMemory = [](const std::string& why) {
         Log::Error(why + "; progress will not be kept after this run");
         return OpenInMemory();

@@ -10,6 +10,7 @@
 // for the run, and the log says that progress will not be kept. A failed write is logged.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ public:
     // opened elsewhere is closed, and the next Instance() opens the new folder.
     static void SetDataDir(std::filesystem::path dataDir);
     static std::filesystem::path DataDir();  // the configured folder, else DefaultDataDir()
+
+    // Told the folder each time a store is opened on disk (Open, and so Instance), before
+    // anything is created there. The test programs use it to fail any test whose store would
+    // land outside their own build folder. An empty function removes the observer.
+    using OpenObserver = std::function<void(const std::filesystem::path& dataDir)>;
+    static void SetOpenObserver(OpenObserver observer);
 
 private:
     struct Impl;

@@ -12,6 +12,7 @@
 #include "platform/camera.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 #include "scenes/battle_scene.h"
 #include "scenes/survivors.h"
 
@@ -55,16 +56,18 @@ std::string ChartJson(const std::vector<ChartNote>& notes) {
 }
 
 const std::filesystem::path& TestContent::Root() {
-    static const std::filesystem::path root = [] {
-        auto p = std::filesystem::temp_directory_path() / ("beatduel-battle-tests-" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
+    // Never destroyed: the clean-up at exit runs after static destructors may have.
+    static const std::filesystem::path* root = [] {
+        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("beatduel-battle-tests-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*p);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(Root(), ec);
         });
         return p;
     }();
-    return root;
+    return *root;
 }
 
 void TestContent::Write(const std::string& resourcePath, const std::string& text) {
@@ -132,6 +135,11 @@ void BattleTest::SetUp() {
     std::vector<std::filesystem::path> roots{TestContent::Root()};
     for (const auto& r : DefaultRoots()) roots.push_back(r);
     Resources::SetRoots(roots);
+    // Each test's saved progress starts empty, in the tests' own folder.
+    storeDir = TestContent::Root() / "store";
+    std::error_code ec;
+    std::filesystem::remove_all(storeDir, ec);
+    Store::SetDataDir(storeDir);
     for (const char* s : {"Intro1", "Intro2", "Intro3", "IntroGo", "Cancel-Menu", "Confirm-Menu"})
         TestContent::WriteSound(s, 0.5);
     GameData::gameMode = std::string(kStoryMode);
@@ -149,6 +157,9 @@ void BattleTest::TearDown() {
     Engine::Get().SetBackend(nullptr);
     Resources::SetRoots(DefaultRoots());
     Audio::ClearClipCache();
+    Store::SetDataDir({});  // closes the test's store before its folder goes
+    std::error_code ec;
+    std::filesystem::remove_all(storeDir, ec);
 }
 
 void BattleTest::Load(const std::vector<ChartNote>& notes, double songSeconds) {

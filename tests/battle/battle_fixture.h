@@ -86,6 +86,7 @@ protected:
     void Action(InputEvent::Kind kind, const std::string& name);
 
     GameManager& Gm() { return *GameManager::instance; }
+    std::filesystem::path storeDir;  // where this test's saved progress is kept
     UiManager& Ui() { return *UiManager::instance; }
     ArrowController& Spawner() { return *ArrowController::instance; }
     FixedArrow& Fixed(int lane) { return *Spawner().controls[static_cast<size_t>(lane)]->GetComponent<FixedArrow>(); }

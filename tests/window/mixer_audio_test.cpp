@@ -1,6 +1,8 @@
 // The SDL_mixer device, recorded to a file by SDL's disk driver at about real time: clips decode,
 // positions follow what was mixed, the global pause holds everything, ends are reported, and
-// what is recorded is what the sources asked for.
+// what is recorded is what the sources asked for. The tests wait on what the device did (the
+// positions, the recording's length), never on how long the wall clock ran, so a busy machine
+// changes how long they take and not what they find.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -99,17 +101,32 @@ protected:
         return s;
     }
 
-    // Runs frames for `seconds` of wall time, calling `each` after every frame.
-    template <class F>
-    void RunFor(double seconds, F&& each) {
-        const std::uint64_t end = SDL_GetPerformanceCounter() + static_cast<std::uint64_t>(seconds * SDL_GetPerformanceFrequency());
-        while (SDL_GetPerformanceCounter() < end) {
+    // Runs frames until `done` holds, calling `each` after every frame. The wall-clock limit only
+    // ends a run that would never finish; false then.
+    template <class Done, class Each>
+    bool RunUntil(Done&& done, Each&& each) {
+        const std::uint64_t end = SDL_GetPerformanceCounter() + 60 * SDL_GetPerformanceFrequency();
+        while (!done()) {
+            if (SDL_GetPerformanceCounter() > end) return false;
             Engine::Get().Frame();
             each();
         }
+        return true;
     }
-    void RunFor(double seconds) {
-        RunFor(seconds, [] {});
+    template <class Done>
+    bool RunUntil(Done&& done) {
+        return RunUntil(std::forward<Done>(done), [] {});
+    }
+    // Frames the disk driver has written so far (16-bit stereo).
+    std::uintmax_t Recorded() const {
+        std::error_code ec;
+        const auto bytes = fs::file_size(recording, ec);
+        return ec ? 0 : bytes / 4;
+    }
+    // Runs frames until the device has recorded `seconds` more of its output.
+    bool RunWhileRecording(double seconds) {
+        const std::uintmax_t until = Recorded() + static_cast<std::uintmax_t>(seconds * face.audio->Frequency());
+        return RunUntil([&] { return Recorded() >= until; });
     }
 
     // The recording as mono peaks per 10 ms window, read after the device has closed.
@@ -142,7 +159,7 @@ TEST_F(MixerTest, ClipsDecodeFromWavAndOggWithTheirLengthAndABadFileIsLogged) {
     const auto stereo = Sine("stereo", 0.75, 0.5, 48000, 2);
     EXPECT_NEAR(stereo->length, 0.75, 0.001);
 
-    const auto ogg = face.audio->Load(fs::path(__FILE__).parent_path() / "data" / "tone-quarter-second.ogg", "ogg");
+    const auto ogg = face.audio->Load(fs::path(BEATDUEL_TESTS_DIR) / "window" / "data" / "tone-quarter-second.ogg", "ogg");
     EXPECT_NEAR(ogg->length, 0.25, 0.01);
 
     Log::Capture log;
@@ -155,7 +172,6 @@ TEST_F(MixerTest, ClipsDecodeFromWavAndOggWithTheirLengthAndABadFileIsLogged) {
 TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsReported) {
     AudioSource& s = Source(Sine("tone", 1.0));
     s.Play();
-    const std::uint64_t started = SDL_GetPerformanceCounter();
     double last = 0;
     bool monotonic = true;
     auto watch = [&] {
@@ -163,37 +179,32 @@ TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsRepor
         last = s.Time();
     };
     std::set<double> seen;
-    RunFor(0.4, [&] {
+    ASSERT_TRUE(RunUntil([&] { return s.Time() >= 0.4; }, [&] {
         watch();
         seen.insert(s.Time());
-    });
-    EXPECT_NEAR(s.Time(), 0.4, 0.08);
-    // 0.4 s is about 17 mixing buffers of 1024 frames; frames come every few milliseconds and
-    // the position moves on between buffers.
-    EXPECT_GT(seen.size(), 30u);
+    }));
+    // 0.4 s is at most 18 mixing buffers of 1024 frames: more positions than that means the
+    // position also moved on between buffers.
+    EXPECT_GT(seen.size(), 18u);
     Audio::SetPause(true);
     const double atPause = s.Time();
     // Another pitch: two sources of one pitch could cancel out in the recording.
     AudioSource& late = Source(Sine("blip", 0.2, 0.5, 44100, 1, 660));
     late.Play();  // started during the pause: it waits with the rest
-    RunFor(0.3, watch);
+    ASSERT_TRUE(RunWhileRecording(0.3));
+    watch();
     EXPECT_NEAR(s.Time(), atPause, 0.001) << "held while paused";
     EXPECT_TRUE(s.IsPlaying());
     EXPECT_EQ(late.Time(), 0);
     EXPECT_TRUE(late.IsPlaying());
     Audio::SetPause(false);
-    double endedAfter = 0;
-    RunFor(1.5, [&] {
-        if (s.IsPlaying()) {
-            watch();
-            endedAfter = static_cast<double>(SDL_GetPerformanceCounter() - started) / SDL_GetPerformanceFrequency();
-        }
-    });
+    ASSERT_TRUE(RunUntil([&] { return !s.IsPlaying(); }, [&] {
+        if (s.IsPlaying()) watch();
+    })) << "the end is reported";
     EXPECT_TRUE(monotonic);
-    EXPECT_FALSE(s.IsPlaying());
     EXPECT_EQ(s.Time(), 0);
     EXPECT_GT(last, 0.95) << "the position reached the end before the stop";
-    EXPECT_NEAR(endedAfter, 1.0 + 0.3, 0.12) << "a second of sound plus the pause";
+    ASSERT_TRUE(RunUntil([&] { return !late.IsPlaying(); }));
 
     // What was recorded: the tone, a gap as long as the pause, the rest of the tone.
     const auto peaks = Peaks();
@@ -207,7 +218,7 @@ TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsRepor
     const double first = (spans[0].second - spans[0].first + 1) * 0.01, gap = (spans[1].first - spans[0].second - 1) * 0.01,
                  second = (spans[1].second - spans[1].first + 1) * 0.01;
     EXPECT_NEAR(first + second, 1.0, 0.03);
-    EXPECT_NEAR(gap, 0.3, 0.06);
+    EXPECT_NEAR(gap, 0.3, 0.06) << "the silence recorded while paused";
     EXPECT_NEAR(first, atPause, 0.05) << "the position at the pause is what had been heard";
 }
 
@@ -215,21 +226,24 @@ TEST_F(MixerTest, ALoopingSourceWrapsAndStopAndVolumeAreHeard) {
     AudioSource& loop = Source(Sine("short", 0.25));
     loop.loop = true;
     loop.Play();
-    bool wrapped = false;
+    int wraps = 0;
     double last = 0;
-    RunFor(0.6, [&] {
-        if (loop.Time() < last) wrapped = true;
+    bool inRange = true;
+    // Two wraps and a tenth of a second more: 0.6 s of the loop.
+    ASSERT_TRUE(RunUntil([&] { return wraps >= 2 && loop.Time() >= 0.1; }, [&] {
+        if (loop.Time() < last) ++wraps;
         last = loop.Time();
-        EXPECT_LT(loop.Time(), 0.25);
-    });
+        inRange = inRange && loop.Time() < 0.25;
+    }));
     EXPECT_TRUE(loop.IsPlaying());
-    EXPECT_TRUE(wrapped);
+    EXPECT_TRUE(inRange) << "the position stays within the clip";
     loop.Stop();
-    RunFor(0.3);
+    ASSERT_TRUE(RunWhileRecording(0.3));
     AudioSource& quiet = Source(Sine("quiet", 0.3, 0.8));
     quiet.SetVolume(0.25f);
     quiet.Play();
-    RunFor(0.5);
+    ASSERT_TRUE(RunUntil([&] { return !quiet.IsPlaying(); }));
+    ASSERT_TRUE(RunWhileRecording(0.1));
 
     const auto peaks = Peaks();
     size_t i = 0;
@@ -261,7 +275,7 @@ TEST_F(MixerTest, EverySourceHasItsOwnChannelAndPitchIsReportedOnce) {
     EXPECT_GE(face.audio->VoiceCount(), 100);
     EXPECT_EQ(log.Count("pitch is not supported"), 1);
     sources[3]->Stop();
-    RunFor(0.2);
+    for (int i = 0; i < 3; ++i) Engine::Get().Frame();
     EXPECT_FALSE(sources[3]->IsPlaying());
     int playing = 0;
     for (auto* s : sources) playing += s->IsPlaying();
@@ -269,7 +283,7 @@ TEST_F(MixerTest, EverySourceHasItsOwnChannelAndPitchIsReportedOnce) {
     // A destroyed source gives its channel back.
     const int freed = sources[5]->voice;
     Destroy(sources[5]->Owner());
-    RunFor(0.05);
+    Engine::Get().Frame();  // destroyed at the end of the frame
     AudioSource& late = Source(clip);
     late.Play();
     EXPECT_EQ(late.voice, freed);

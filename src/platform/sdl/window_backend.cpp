@@ -79,6 +79,12 @@ public:
         text_->EndFrame();
         if (beforePresent_) beforePresent_(renderer_);
         SDL_RenderPresent(renderer_);
+        if (box_.drawableW != drawnW_ || box_.drawableH != drawnH_) {
+            // Said once per size, so that whoever drives the window knows the new size is shown.
+            drawnW_ = box_.drawableW;
+            drawnH_ = box_.drawableH;
+            Log::Info("window: drew the first frame at " + std::to_string(drawnW_) + " x " + std::to_string(drawnH_));
+        }
     }
 
     AudioDevice& Audio() override { return *audio_; }
@@ -93,6 +99,7 @@ public:
     bool IsHeadless() const override { return false; }
 
 private:
+    int drawnW_ = 0, drawnH_ = 0;  // the size of the last frame drawn
     // Rasterizing every picture takes a few seconds of processor time, so it runs on worker
     // threads: from the window's opening (the first frame waits for it, so no stand-in boxes
     // flash by) and again after the window's scale has changed for good, while the old textures
