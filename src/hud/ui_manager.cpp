@@ -12,6 +12,8 @@ void UiManager::Awake() {
         return;
     }
     instance = this;
+    // Counts left from an earlier battle are not this battle's misses.
+    ResyncFeedback();
 }
 
 // The battle scene is going: its pause and revive must not keep the next scene frozen.
@@ -22,6 +24,7 @@ void UiManager::OnDestroy() {
 }
 
 void UiManager::Update() {
+    ShowFeedback();
     GameManager* gm = GameManager::instance.Get();
     if (!gm || !gm->gameStarted || gm->songEnds) return;
     if (scoreBar && scoreBar->Value() >= 200 && !outOfHealthBool) OutOfHealth();

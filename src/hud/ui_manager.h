@@ -3,7 +3,8 @@
 // battle from the start panel, showing and hiding the playing HUD, and pause. The same class
 // carries the revive count-down, the result panel with the scene changes out of the battle, and
 // the dialogue's widgets. One .cpp per concern: ui_manager.cpp (creation and the every-frame
-// check), ui_manager_health.cpp, ui_manager_start.cpp, ui_manager_pause.cpp.
+// check), ui_manager_health.cpp, ui_manager_start.cpp, ui_manager_pause.cpp,
+// ui_manager_feedback.cpp (the "MISS" pop-up and the score-and-streak line).
 //
 // The health bar `scoreBar` measures damage: 0 is the healthy end; hits lower it, misses raise
 // it; 200 or more while a battle runs means the player is out of health.
@@ -54,6 +55,11 @@ private:
 public:
     // Scene: where the count-down's image copies go (the HUD canvas).
     Ref<GameObject> countDownParent;
+    // Scene: the "MISS" pop-up, made at the rating place for each miss the judgement counts, and
+    // the line with the points so far and the streak of hits since the last miss (it sits with
+    // the health bar and hides with it).
+    Template missImg;
+    Ref<Text> scoreLine;
 
     void Awake() override;
     void Update() override;
@@ -98,9 +104,17 @@ public:
     // not the week's last); ReplaySong steps the number back only then.
     bool resultAdvancedSong = false;
 
+    // ui_manager_feedback.cpp: the streak of hits since the last counted miss.
+    int Streak() const;
+
 private:
     Routine CountDown();
+    // Once a frame: a "MISS" pop-up for a newly counted miss, and the score-and-streak line.
+    void ShowFeedback();
+    void ResyncFeedback();
     bool loading_ = false;  // a LoadScene has begun; later ones change nothing
+    int seenMisses_ = 0;      // the miss count the last frame saw
+    int hitsAtLastMiss_ = 0;  // the hit count when the last miss was counted
 };
 
 }  // namespace bd

@@ -225,6 +225,15 @@ void Build() {
     follow.width = kBarWidth - 8;
     GameObject& player1IconParent = Widget("Player1IconParent", &icons, {0.5f, 0.5f}, {0, 0}, {0, 0});
     GameObject& player2IconParent = Widget("Player2IconParent", &icons, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    // The points so far and the streak of hits since the last miss, just above the bar (below the
+    // girlfriend where she stands) and hidden with it.
+    GameObject& scoreLineObject = Widget("ScoreLine", &barHolder, {0.5f, 0.5f}, {0, 42}, {kBarWidth, 34});
+    auto& scoreLine = scoreLineObject.AddComponent<Text>();
+    scoreLine.fontSize = 24;
+    scoreLine.bold = true;
+    scoreLine.color = Color::Hex(0xf4f1ff);
+    scoreLine.outline = Color::Hex(0x101018);
+    scoreLine.raycastTarget = false;
 
     GameObject& controls = Widget("ControlsHolder", &canvas, {0, 0}, {0, 0}, {0, 0}, false);
     controls.rect.anchorMax = {1, 1};
@@ -307,6 +316,8 @@ void Build() {
     ui.radial = &radialObject;
     ui.pausePanel = &pausePanel;
     ui.countDownParent = &canvas;
+    ui.missImg = *Templates::Find("rating-miss");
+    ui.scoreLine = &scoreLine;
     // The result, out-of-health and loading panels' contents; binds the pause panel's restart and menu.
     AddBattleEndParts(canvas, ui);
     AddBattleAds();

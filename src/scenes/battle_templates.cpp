@@ -209,6 +209,7 @@ void RegisterBattleTemplates(const LaneGeometry& g) {
     Templates::Register(Rating("good", {449, 155}));
     Templates::Register(Rating("combo", {552, 155}));
     Templates::Register(Rating("bad", {360, 155}));
+    Templates::Register(Rating("miss", {407, 155}));  // shown by the HUD for an arrow that went by unhit
 }
 
 }  // namespace bd::scenes

@@ -53,7 +53,7 @@ std::vector<std::string> NamesTheScenesUse() {
     n.push_back("icon-player-lose");
     for (const char* id : kStages) n.push_back(std::string("stage-") + id);
     for (const char* p : {"countdown-ready", "countdown-set", "countdown-go", "rating-sick", "rating-good",
-                          "rating-combo", "rating-bad", "health-bar", "health-bar-fill", "result-won",
+                          "rating-combo", "rating-bad", "rating-miss", "health-bar", "health-bar-fill", "result-won",
                           "result-lost", "result-decoration", "panel-result", "panel-pause", "panel-start",
                           "panel-out-of-health", "logo", "title-background", "menu-background",
                           "menu-story-mode", "menu-free-play", "difficulty-easy", "difficulty-normal",

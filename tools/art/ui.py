@@ -128,6 +128,8 @@ def battle_pictures():
     out.append(("rating-combo", "battle", word_picture("Combo", 84, "#33b6ff", "#3d63e8")))
     out.append(("rating-bad", "battle", word_picture("Bad", 84, "#b9a08a", "#7a6555",
                                                      slant=6)))
+    out.append(("rating-miss", "battle", word_picture("Miss", 84, "#ff6a7a", "#a8243c",
+                                                      slant=10)))
 
     # health bar: a groove, and its fill
     s = Svg(640, 44)
