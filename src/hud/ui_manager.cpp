@@ -27,6 +27,9 @@ void UiManager::Update() {
     ShowFeedback();
     GameManager* gm = GameManager::instance.Get();
     if (!gm || !gm->gameStarted || gm->songEnds) return;
+    // Never behind the pause panel: the count-down would hide the HUD under it and its end would
+    // let go of a game the pause still holds. The check runs again once the player resumes.
+    if (Freeze::Holds(FreezeHolder::Pause)) return;
     if (scoreBar && scoreBar->Value() >= 200 && !outOfHealthBool) OutOfHealth();
 }
 

@@ -115,19 +115,18 @@ GameObject* FindIn(GameObject& g, std::string_view name) {
     return nullptr;
 }
 
-void ButtonsUnder(GameObject& g, Vec2 p, Button*& top) {
+// Walks a canvas in tree order (the drawing order) and keeps the last button that `takes`: the one
+// drawn on top. A shown modal panel covers everything drawn before it, so what was found until
+// then is dropped and `blocked` tells the caller to look at no lower canvas.
+template <class Takes>
+void TopButton(GameObject& g, const Takes& takes, Button*& top, bool& blocked) {
     if (!g.ActiveInHierarchy()) return;
-    if (auto* b = g.GetComponent<Button>(); b && b->interactable && WidgetRect(g).Contains(p)) top = b;
-    for (const auto& c : g.Children()) ButtonsUnder(*c, p, top);
-}
-
-// The last button in tree order bound to the action: the one drawn on top, as a tap would find.
-void ButtonForAction(GameObject& g, std::string_view action, Button*& top) {
-    if (!g.ActiveInHierarchy()) return;
-    if (auto* b = g.GetComponent<Button>(); b && b->interactable &&
-        std::find(b->actions.begin(), b->actions.end(), action) != b->actions.end())
-        top = b;
-    for (const auto& c : g.Children()) ButtonForAction(*c, action, top);
+    if (g.GetComponent<ModalPanel>()) {
+        top = nullptr;
+        blocked = true;
+    }
+    if (auto* b = g.GetComponent<Button>(); b && b->interactable && takes(*b)) top = b;
+    for (const auto& c : g.Children()) TopButton(*c, takes, top, blocked);
 }
 
 void CollectCanvases(GameObject& g, std::vector<std::pair<Canvas*, GameObject*>>& out) {
@@ -164,15 +163,29 @@ GameObject* Engine::Find(std::string_view name) const {
     return nullptr;
 }
 
-Button* Engine::ButtonAt(Vec2 p) const {
+namespace {
+
+// The topmost button that `takes`, canvas by canvas from the top, stopping at a modal canvas or
+// a modal panel (then `stopped` is set).
+template <class Takes>
+Button* TopButtonOnScreen(const Takes& takes, bool* stopped = nullptr) {
     for (const auto& [canvas, obj] : CanvasesTopFirst()) {
-        // Within a canvas, widgets later in tree order are drawn over earlier ones.
         Button* top = nullptr;
-        ButtonsUnder(*obj, p, top);
+        bool blocked = false;
+        TopButton(*obj, takes, top, blocked);
         if (top) return top;
-        if (canvas->modal) return nullptr;
+        if (canvas->modal || blocked) {
+            if (stopped) *stopped = true;
+            return nullptr;
+        }
     }
     return nullptr;
+}
+
+}  // namespace
+
+Button* Engine::ButtonAt(Vec2 p) const {
+    return TopButtonOnScreen([p](const Button& b) { return WidgetRect(*b.Owner()).Contains(p); });
 }
 
 void Engine::OpenURL(std::string_view url) {
@@ -200,11 +213,11 @@ void Engine::DispatchInput(const InputEvent& e) {
         case InputEvent::Kind::ActionDown: {
             for (const auto& [a, held] : actionButtons_)
                 if (a == e.name && held) return;  // already held: a repeat never presses again
-            Button* b = nullptr;
-            for (const auto& [canvas, obj] : CanvasesTopFirst()) {
-                ButtonForAction(*obj, e.name, b);
-                if (b || canvas->modal) break;
-            }
+            // The last button in tree order bound to the action: the one drawn on top, as a tap
+            // would find.
+            Button* b = TopButtonOnScreen([&e](const Button& button) {
+                return std::find(button.actions.begin(), button.actions.end(), e.name) != button.actions.end();
+            });
             if (!b) { Log::Debug("no button for action " + e.name); break; }
             actionButtons_.emplace_back(e.name, b);
             b->Press();
@@ -223,6 +236,13 @@ void Engine::DispatchInput(const InputEvent& e) {
             GameObject* g = Find(e.name);
             Button* b = g ? g->GetComponent<Button>() : nullptr;
             if (!b) { Log::Warn("click: no active button called " + e.name); break; }
+            // A script's click is a tap on that button: a modal panel or canvas over it takes it.
+            bool covered = false;
+            if (b->interactable) TopButtonOnScreen([b](const Button& button) { return &button == b; }, &covered);
+            if (covered) {
+                Log::Warn("click: " + e.name + " is covered by a modal panel or canvas");
+                break;
+            }
             b->Click();
             break;
         }

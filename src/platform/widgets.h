@@ -19,6 +19,11 @@ public:
     bool modal = false; // while shown, canvases below it get no pointer or action input
 };
 
+// Marks a widget that takes all input while it is shown, wherever the pointer is: the buttons drawn
+// under it (earlier in its canvas, and every lower canvas) get no pointer, action or script click;
+// its own buttons and whatever is drawn over it still do. A pause panel is one.
+class ModalPanel : public Component {};
+
 // The widget's rectangle in reference pixels, from its anchors, pivot, size and local scale,
 // relative to its parent's rectangle (the canvas's is the whole reference resolution).
 Rect WidgetRect(const GameObject& obj);

@@ -268,10 +268,14 @@ void Build() {
 
     GameObject& pausePanel = Widget("PausePanel", &canvas, {0.5f, 0.5f}, {0, 0}, {620, 480}, false);
     Picture(pausePanel, "panel-pause", 0x2a2050);
+    // While it shows, the panel takes every tap and key: the lane buttons and keys under it do nothing.
+    pausePanel.AddComponent<ModalPanel>();
     GameObject& resume = Widget(kResumeButton, &pausePanel, {0.5f, 0.5f}, {-150, -40}, {112, 112});
     Picture(resume, "button-resume", 0x3ee08f);
     auto& resumeButton = resume.AddComponent<Button>();
-    resumeButton.actions = {"pause"};  // drawn over the pause button, so the key finds it first
+    // The pause key resumes (the panel is over the pause button), and so does Enter: it is the
+    // panel's default button.
+    resumeButton.actions = {"pause", "submit"};
     // Restart and menu: bound with the battle's end parts (AddBattleEndParts).
     for (auto [name, picture, x] : {std::tuple{"RestartButton", "button-restart", 0.0f},
                                     std::tuple{"MenuButton", "button-home", 150.0f}}) {

@@ -107,6 +107,19 @@ TEST_F(Command, BattleThatCannotEndStopsAtMaxSecondsWithStatusThree) {
     EXPECT_NE(r.out.find("did not end by itself"), std::string::npos) << r.out;
 }
 
+// A player who pauses and hammers a lane: nothing is judged behind the pause panel, so the bar
+// cannot run out and the revive cannot start the song again without a resume.
+TEST_F(Command, PressesBehindThePausePanelChangeNothing) {
+    WriteChart({{2000, 0}, {8000, 1}}, 10);  // nothing at 5.0: every press is an empty one
+    std::string lines = "5.0 click PauseButton\n";
+    for (int i = 0; i < 34; ++i) lines += "5.0 press up\n5.0 release up\n";
+    const Outcome r = Battle("--max-seconds 30 --script '" + Script(lines) + "'");
+    EXPECT_EQ(r.status, 3) << "still paused when the run gives up: " << r.out;
+    EXPECT_EQ(r.Text("result"), "?") << "no result: " << r.report;
+    EXPECT_EQ(r.Field("sick") + r.Field("good") + r.Field("combo") + r.Field("bad"), 0) << r.report;
+    EXPECT_EQ(r.Field("health"), 100 + 10) << "only the first arrow, missed before the pause: " << r.report;
+}
+
 TEST_F(Command, UnplayableBattleEndsWithStatusTwoAndSaysWhy) {
     TestContent::WriteWeek({});
     TestContent::WriteSong("test-song", "[1, 2", 5);

@@ -111,6 +111,78 @@ TEST_F(Hud, PauseHoldsArrowsNoteTimersAndMusicTogetherAndResumesInStep) {
     EXPECT_NEAR(Voices().Time(), 4.1, 1.0 / 60 + 1e-6);
 }
 
+// While the pause panel shows, nothing under it plays: a lane's key, a tap on its button, a script's
+// click of it, or a tap anywhere else off the panel's own buttons. An arrow sitting on its fixed
+// arrow is not rated again and again, and empty presses cannot run the player out of health
+// behind the panel. Enter, the panel's default, resumes.
+TEST_F(Hud, ThePausePanelTakesEveryInputWhileItShowsAndEnterResumes) {
+    Load({{3000, 2}}, 8);
+    StartAndWaitForMusic();
+    ASSERT_TRUE(WaitForArrowAt(2, 0)) << "the arrow sits on its fixed arrow";
+    Action(InputEvent::Kind::ActionDown, "pause");
+    Action(InputEvent::Kind::ActionUp, "pause");
+    ASSERT_TRUE(Ui().pausePanel->ActiveSelf());
+    const Vec2 upButton = WidgetRect(*Engine::Get().Find("upButton")).Center();
+    const Vec2 offThePanel{1200, 650};
+    struct Input {
+        const char* what;
+        std::vector<InputEvent> events;
+    };
+    auto pointer = [](Vec2 at) {
+        InputEvent down, up;
+        down.kind = InputEvent::Kind::PointerDown;
+        up.kind = InputEvent::Kind::PointerUp;
+        down.position = up.position = at;
+        return std::vector<InputEvent>{down, up};
+    };
+    auto named = [](InputEvent::Kind kind, const char* name) {
+        InputEvent e;
+        e.kind = kind;
+        e.name = name;
+        return e;
+    };
+    const std::vector<Input> inputs = {
+        {"the lane's key", {named(InputEvent::Kind::ActionDown, "up"), named(InputEvent::Kind::ActionUp, "up")}},
+        {"a tap on the lane button", pointer(upButton)},
+        {"a script's click of the lane button", {named(InputEvent::Kind::ClickNamed, "upButton")}},
+        {"a tap off the panel", pointer(offThePanel)},
+    };
+    const float health = Health();
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.what);
+        for (int i = 0; i < 40; ++i)
+            for (const InputEvent& e : input.events) Engine::Get().PushEvent(e);
+        Frames(2);
+        EXPECT_EQ(GameData::sick + GameData::good + GameData::combo + GameData::bad, 0);
+        EXPECT_EQ(Health(), health) << "neither a hit nor an empty press";
+        EXPECT_FALSE(Ui().outOfHealthBool);
+        EXPECT_TRUE(Ui().pausePanel->ActiveSelf());
+        EXPECT_EQ(Time::timeScale, 0.0f);
+    }
+    Action(InputEvent::Kind::ActionDown, "submit");
+    Action(InputEvent::Kind::ActionUp, "submit");
+    EXPECT_FALSE(Ui().pausePanel->ActiveSelf()) << "Enter resumes";
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    Press(2);
+    EXPECT_EQ(GameData::sick, 1) << "once resumed, the lane plays again";
+}
+
+// However the bar gets to 200 while the pause panel shows, the revive count-down waits for the
+// resume: it never hides the HUD under the panel, and its end never lets the song run behind it.
+TEST_F(Hud, RunningOutOfHealthWhilePausedWaitsForTheResume) {
+    Load({{6000, 0}}, 10);
+    StartAndWaitForMusic();
+    Ui().PauseBtnClicked();
+    Ui().scoreBar->SetValue(200);
+    Frames(30);
+    EXPECT_FALSE(Ui().outOfHealthBool);
+    EXPECT_TRUE(Ui().controlsHolder->ActiveSelf());
+    Ui().ResumeBtnClicked();
+    Frame();
+    EXPECT_TRUE(Ui().outOfHealthBool) << "the check runs again once the game does";
+    EXPECT_EQ(Time::timeScale, 0.0f) << "now the count-down holds the game";
+}
+
 TEST_F(Hud, StartControlShowsTheBannerAndHidesThePanelBeforeTheFirstCountDownSound) {
     Load({{6000, 0}});
     ASSERT_TRUE(RunUntil([] { return SimulatedAdSdk::Current() && SimulatedAdSdk::Current()->BannerVisible(); }, 300))

@@ -156,7 +156,8 @@ TEST_F(Revive, AnAnswerThatComesAfterAGiveUpDoesNotReviveALostBattle) {
     RunOutOfHealth();
     Frame();
     ASSERT_TRUE(RunUntil(VideoShowing, 7));
-    Click(scenes::kGiveUpButton);  // a script reaches the panel under the video's card
+    // The give-up while the video's card is up (no tap reaches the panel under the card).
+    Ui().GameOver();
     ASSERT_TRUE(RunUntil([&] { return log.Contains("Rewarded"); }, 10)) << "the video answers";
     RunToResult();
     EXPECT_TRUE(Ui().outOfHealthBool);
