@@ -177,6 +177,7 @@ int RunBattle(Face& face, const BattleRun& run) {
     bool over = false;
     constexpr int kResultFrames = 3;
     int framesAfterOver = 0;
+    bool startClicked = false;
     GameManager::onBattleOver = [&over] { over = true; };
     Figures figures;
     double maxSeconds = run.maxSeconds;
@@ -203,11 +204,18 @@ int RunBattle(Face& face, const BattleRun& run) {
                 const double length = gm->songInst && gm->songInst->clip ? gm->songInst->clip->length : 0;
                 maxSeconds = length + 3.5 + 60;
             }
-            if (autoStart) {
+        }
+        // Headless with no start of its own: the story's dialogue is read through and the start
+        // control clicked as soon as the start panel shows.
+        // (Autoplay reads it through too.)
+        if ((autoStart || run.autoplay) && gm && !gm->gameStarted) Autoplay::ContinueDialogue();
+        if (autoStart && gm && !gm->gameStarted && !startClicked) {
+            if (engine.Find(scenes::kStartButton)) {
                 InputEvent click;
                 click.kind = InputEvent::Kind::ClickNamed;
                 click.name = scenes::kStartButton;
                 engine.PushEvent(std::move(click));
+                startClicked = true;
             }
         }
         // Headless, a few frames of the result panel and the run is over; in a window the

@@ -6,6 +6,7 @@
 #include "battle/arrow.h"
 #include "battle/arrow_controller.h"
 #include "battle/game_manager.h"
+#include "dialogue/dialogue_manager.h"
 #include "platform/engine.h"
 #include "platform/time.h"
 
@@ -22,10 +23,35 @@ void Push(InputEvent::Kind kind, int lane) {
     Engine::Get().PushEvent(std::move(e));
 }
 
+// The battle scene's dialogue manager while it shows, else nullptr.
+DialogueManager* ShownDialogue() {
+    for (const auto& root : Engine::Get().Roots()) {
+        if (!root->ActiveInHierarchy() || root->IsDestroyPending()) continue;
+        DialogueManager* d = root->GetComponentInChildren<DialogueManager>();
+        if (d && d->Owner()->ActiveInHierarchy()) return d;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool Autoplay::ContinueDialogue() {
+    DialogueManager* dialogue = ShownDialogue();
+    if (!dialogue) return false;
+    if (!dialogue->Typing()) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::ActionDown;
+        e.name = "submit";
+        Engine::Get().PushEvent(e);
+        e.kind = InputEvent::Kind::ActionUp;
+        Engine::Get().PushEvent(std::move(e));
+    }
+    return true;
+}
 
 void Autoplay::AfterFrame() {
     GameManager* gm = GameManager::instance.Get();
+    if (gm && !gm->gameStarted) ContinueDialogue();
     ArrowController* spawner = ArrowController::instance.Get();
     if (!gm || !spawner || spawner->controls.size() < 4) return;
     const double now = gm->SongTime();

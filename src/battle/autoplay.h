@@ -2,8 +2,9 @@
 // A player that never misses, for checks and benchmarks: it presses each arrow's lane on the frame
 // in which the arrow is nearest its fixed arrow's centre (shifted by `offsetMs` of the arrow's
 // travel; negative is early), through the same input path as a key, and releases it after the
-// note's hold. Call AfterFrame() once after every frame: its presses reach the next frame's input
-// step, which judges what this frame left on screen.
+// note's hold. Before the song it reads the story's dialogue: each line once it is fully typed is
+// followed by a tap of "submit" (Enter), as a reader would. Call AfterFrame() once after every
+// frame: its presses reach the next frame's input step, which judges what this frame left on screen.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
 
     void AfterFrame();
     int Presses() const { return presses_; }
+
+    // Taps "submit" once the dialogue's current line is fully typed; true while a dialogue shows.
+    // Used by AfterFrame before the song starts, and by runs that start a battle without autoplay.
+    static bool ContinueDialogue();
 
 private:
     struct Release {

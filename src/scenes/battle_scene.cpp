@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "scenes/battle_dialogue.h"
 #include "scenes/battle_end_parts.h"
 #include "scenes/battle_preparation.h"
 #include "scenes/battle_templates.h"
@@ -322,6 +323,8 @@ void Build() {
     ui.countDownParent = &canvas;
     ui.missImg = *Templates::Find("rating-miss");
     ui.scoreLine = &scoreLine;
+    // The dialogue before the songs of the dialogue weeks; it shows the start panel when it is over.
+    AddBattleDialogue(canvas, ui, startPanel);
     // The result, out-of-health and loading panels' contents; binds the pause panel's restart and menu.
     AddBattleEndParts(canvas, ui);
     AddBattleAds();

@@ -1,0 +1,125 @@
+#include "scenes/battle_dialogue.h"
+
+#include <string>
+#include <vector>
+
+#include "dialogue/dialogue_manager.h"
+#include "hud/ui_manager.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/widgets.h"
+
+namespace bd::scenes {
+
+namespace {
+
+constexpr int kPortraits = 19;
+
+// The lines of one song, one per line of its file; none (logged) when the file is missing.
+std::vector<std::string> LinesOf(int week, int song) {
+    const std::string path = "dialogue/week" + std::to_string(week) + "/song" + std::to_string(song);
+    std::vector<std::string> lines;
+    auto text = Resources::LoadText(path);
+    if (!text) {
+        Log::Error("dialogue: no lines at " + path);
+        return lines;
+    }
+    size_t start = 0;
+    while (start < text->size()) {
+        size_t end = text->find('\n', start);
+        if (end == std::string::npos) end = text->size();
+        std::string line = text->substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+GameObject& Widget(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, bool active = true) {
+    GameObject& g = GameObject::Create(name, &parent, active);
+    g.rect.anchorMin = g.rect.anchorMax = anchor;
+    g.rect.anchoredPosition = position;
+    g.rect.sizeDelta = size;
+    return g;
+}
+
+}  // namespace
+
+void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel) {
+    startPanel.SetActive(false);  // the dialogue's manager shows it
+
+    GameObject& root = GameObject::Create(kDialogueRoot, &canvas);
+    root.rect.anchorMin = {0, 0};
+    root.rect.anchorMax = {1, 1};
+    root.rect.sizeDelta = {0, 0};
+
+    // A tap anywhere goes on; so do Enter and Space.
+    GameObject& next = GameObject::Create(kContinueButton, &root);
+    next.rect.anchorMin = {0, 0};
+    next.rect.anchorMax = {1, 1};
+    next.rect.sizeDelta = {0, 0};
+    auto& nextImage = next.AddComponent<Image>();
+    nextImage.color = Color{0, 0, 0, 0.25f};  // dims the stage a little behind the box
+    auto& nextButton = next.AddComponent<Button>();
+    nextButton.actions = {"submit"};
+    nextButton.pressedColor = Color::White();
+
+    // Portraits stand above the box: the player's own (0) on the right, the speakers on the left.
+    for (int i = 0; i < kPortraits; ++i) {
+        const std::string name = "Portrait-" + std::to_string(i);
+        const float x = i == 0 ? 1010.0f : 270.0f;
+        GameObject& p = Widget(name.c_str(), root, {0, 0}, {x, 430}, {300, 300}, false);
+        auto& image = p.AddComponent<Image>();
+        image.sprite = "portrait-" + std::to_string(i);
+        image.placeholder = Color::Hex(i == 0 ? 0x33b6ff : 0xc24b99);
+        image.preserveAspect = true;
+        image.raycastTarget = false;
+        ui.portraits.emplace_back(&p);
+    }
+
+    GameObject& box = Widget(kDialogueBox, root, {0.5f, 0}, {0, 160}, {1100, 260});
+    auto& boxImage = box.AddComponent<Image>();
+    boxImage.sprite = "dialogue-box-castle";
+    boxImage.placeholder = Color::Hex(0x2a2050);
+    boxImage.raycastTarget = false;
+    GameObject& textObject = Widget(kDialogueText, box, {0.5f, 0.5f}, {0, 10}, {980, 180});
+    auto& text = textObject.AddComponent<Text>();
+    text.fontSize = 34;
+    text.align = Text::Align::Left;
+    text.color = Color::Hex(0xf6eedc);
+    text.richText = false;  // lines are typed a character at a time: no half-typed tags
+    text.raycastTarget = false;
+    GameObject& hint = Widget("ContinueHint", box, {1, 0}, {-130, 28}, {220, 30});
+    auto& hintText = hint.AddComponent<Text>();
+    hintText.text = "tap or Enter";
+    hintText.fontSize = 20;
+    hintText.align = Text::Align::Right;
+    hintText.color = Color{0.6f, 0.6f, 0.6f, 1};
+    hintText.raycastTarget = false;
+
+    ui.dialogueText = &text;
+    // Box 0 is week 7's light card (black text), box 1 week 8's dark one.
+    ui.dialogueSprites = {"dialogue-box-opera", "dialogue-box-space"};
+
+    auto& manager = root.AddComponent<DialogueManager>();
+    manager.startPanel = &startPanel;
+    manager.dialogueSprite = &boxImage;
+    manager.tobrilDialogue0 = LinesOf(6, 0);
+    manager.tobrilDialogue1 = LinesOf(6, 1);
+    manager.tobrilDialogue2 = LinesOf(6, 2);
+    manager.tobrilDialogue3 = LinesOf(6, 3);
+    manager.zimraDialogue0 = LinesOf(7, 0);
+    manager.zimraDialogue1 = LinesOf(7, 1);
+    manager.zimraDialogue2 = LinesOf(7, 2);
+    manager.veskDialogue0 = LinesOf(8, 0);
+    manager.veskDialogue1 = LinesOf(8, 1);
+    manager.veskDialogue2 = LinesOf(8, 2);
+    manager.veskDialogue3 = LinesOf(8, 3);
+    nextButton.onClick.push_back([m = Ref<DialogueManager>(&manager)] {
+        if (m) m->DisplayNextSentence();
+    });
+}
+
+}  // namespace bd::scenes
