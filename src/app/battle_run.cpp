@@ -218,6 +218,14 @@ int RunBattle(Face& face, const BattleRun& run) {
                 startClicked = true;
             }
         }
+        // A later battle of the run (the next song, a replay) whose set-up failed: it has played
+        // nothing and stored nothing. Headless the run ends as the first battle's would; in a
+        // window the battle has gone back to the menu, or, with no menu to go to, the run ends.
+        if (gm && !gm->setUpError.empty() && (face.headless || !SceneManager::Has("MainMenu"))) {
+            Log::Error("the battle cannot be played: " + gm->setUpError);
+            status = 2;
+            break;
+        }
         // Headless, a few frames of the result panel and the run is over; in a window the
         // panel's buttons lead on.
         if (over && face.headless && ++framesAfterOver > kResultFrames) break;

@@ -41,6 +41,7 @@ void GameManager::Start() {
         GameData::backgroundID = 0;
         GameData::player2ID = 0;
     }
+    GameData::battleError.clear();
     if (GameData::gameMode == kStoryMode) StoryMode(GameData::weekID);
     else FreePlay();
 }
@@ -87,6 +88,7 @@ void GameManager::PlaceIcon(const std::string& templateName, GameObject* parent,
 void GameManager::CannotPlay(std::string why) {
     Log::Error("battle cannot be played: " + why);
     if (setUpError.empty()) setUpError = std::move(why);
+    GameData::battleError = setUpError;
     // Nothing to play: back to the menu, writing nothing (no score, no coins, no week flag).
     if (SceneManager::Has("MainMenu")) SceneManager::LoadScene("MainMenu");
 }
@@ -181,6 +183,11 @@ void GameManager::FreePlay() {
 }
 
 void GameManager::StartGame() {
+    // A battle whose set-up failed plays nothing: no count-down, no music, no result.
+    if (!setUpError.empty()) {
+        Log::Error("battle cannot be played: " + setUpError + "; the start control does nothing");
+        return;
+    }
     gameStarted = true;
     StartRoutine(GetReady());
 }

@@ -31,6 +31,8 @@ void Write(const Ref<Text>& widget, std::string text) {
 Routine GameManager::SetGameOver() {
     if (!resultEnabled) co_return;
     resultEnabled = false;
+    // Nothing was played: nothing is shown, paid or stored.
+    if (!setUpError.empty()) co_return;
     co_await Seconds{0.5};
 
     // The battle is over for the player: no further arrows, no music, no controls.

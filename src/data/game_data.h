@@ -40,7 +40,12 @@ public:
     static inline std::int32_t miss = 0;       // arrows that left their fixed arrow unhit
     static inline std::int32_t score = 0;      // the battle's result score
     static inline std::int32_t weekScore = 0;  // running total of the story week's results
-    static inline std::int32_t coins = 0;      // zeroed at battle start, never read: coins are saved
+    // The coins this battle paid: zeroed at its start, set by the result to its reward and raised
+    // by the four-times claim. Read by the battle report; the balance itself lives in the store.
+    static inline std::int32_t coins = 0;
+    // Why the last battle could not be played (its set-up failed); empty otherwise. The menu the
+    // battle goes back to can show it.
+    static inline std::string battleError;
 };
 
 }  // namespace bd

@@ -1,11 +1,15 @@
 // Leaving a battle: the result panel's next, home and try-again buttons, the pause panel's restart
 // and menu buttons, and the loading panel over an asynchronous load.
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "battle_end_fixture.h"
+#include "data/progress_keys.h"
 #include "platform/audio.h"
+#include "platform/freeze.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "scenes/battle_end_parts.h"
 #include "scenes/battle_scene.h"
@@ -86,6 +90,48 @@ TEST_F(SceneChanges, RestartPlaysTheSameSongAgainAtOnce) {
     EXPECT_EQ(GameData::sick, 0) << "a new battle";
 }
 
+// A chart that cannot be read in the middle of a story week: after song 1 is won, the next song's
+// battle plays nothing, pays nothing and stores nothing, whether it can go back to the menu or,
+// with no menu yet, stays with a start control that does nothing.
+TEST_F(SceneChanges, ABrokenChartMidWeekPlaysNothingAndStoresNothing) {
+    const auto broken = std::filesystem::path(::testing::TempDir()) / "beatduel-broken-chart";
+    std::filesystem::create_directories(broken / "charts/w3-c");
+    std::ofstream(broken / "charts/w3-c/w3-c-normal.json") << R"({"song": {"song": "t", "notes": [)";
+    std::vector<std::filesystem::path> roots = Resources::Roots();
+    roots.insert(roots.begin(), broken);
+    Resources::SetRoots(roots);
+    for (bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "with a menu" : "without a menu");
+        FreshRun(AdMode::NoFill);
+        if (menu) RegisterMenuStub();
+        else SceneManager::ClearRegistry();
+        StartStory(3, 1);
+        SetCounts(4, 0, 0, 0, 0);
+        RunToResult();
+        ASSERT_EQ(Gm().result, "won");
+        const std::int32_t coins = Saved().GetInt(progress::kCoins), best = Saved().GetInt(progress::WeekScoreKey(3));
+        Click(scenes::kNextSongButton);
+        ASSERT_TRUE(RunUntilLoaded([&] { return log.Count("scene Prototype loaded") > battleLoads; }));
+        Frame();  // the next song's set-up
+        EXPECT_TRUE(log.Contains("chart charts/w3-c/w3-c-normal.json cannot be read"));
+        EXPECT_NE(GameData::battleError.find("cannot be read"), std::string::npos) << "for the menu to show";
+        if (menu) {
+            EXPECT_TRUE(RunUntilLoaded(InMenu)) << "back to the menu";
+        } else {
+            ASSERT_TRUE(GameManager::instance);
+            Click(scenes::kStartButton);
+            RunFor(kSongSeconds + 5);
+            EXPECT_FALSE(Gm().gameStarted);
+            EXPECT_FALSE(Gm().songInst && Gm().songInst->IsPlaying()) << "no music";
+            EXPECT_EQ(Gm().result, "") << "no result";
+        }
+        EXPECT_EQ(Saved().GetString(progress::WeekKey(4)), "") << "week 4 stays locked";
+        EXPECT_EQ(Saved().GetInt(progress::kCoins), coins) << "nothing paid";
+        EXPECT_EQ(Saved().GetInt(progress::WeekScoreKey(3)), best);
+    }
+    std::filesystem::remove_all(broken);
+}
+
 // Try again after the lost layout replays the song just played. From week 4 on, a replay after a
 // won song steps back over the song number the result moved on; nothing else steps it back (a
 // lost battle never moved it, and the week's first song must not become -1).
@@ -120,8 +166,7 @@ TEST_F(SceneChanges, ReplaySongReplaysTheRightSong) {
                 // No video came; the game runs on as when a video closes without an answer, and
                 // the song runs out behind the panel.
                 RunFor(6);
-                Time::timeScale = 1;
-                Audio::SetPause(false);
+                Freeze::Release(FreezeHolder::Revive);
             }
         }
         RunToResult();
