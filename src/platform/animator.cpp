@@ -42,11 +42,22 @@ void Animator::Enter(const std::string& state) {
     state_ = state;
     stateTime_ = 0;
     entered_ = true;
+    ++enters_;
     ShowFrame();
 }
 
+const AnimState* Animator::Current() {
+    // The state is looked up by name once per state entered (or controller swapped), not per frame.
+    if (cachedController_ != controller.get() || cachedEnters_ != enters_) {
+        cachedController_ = controller.get();
+        cachedEnters_ = enters_;
+        cached_ = controller ? controller->FindState(state_) : nullptr;
+    }
+    return cached_;
+}
+
 void Animator::ShowFrame() {
-    const AnimState* s = controller ? controller->FindState(state_) : nullptr;
+    const AnimState* s = Current();
     if (!s || s->frames.empty()) return;
     auto* sr = Owner()->GetComponent<SpriteRenderer>();
     auto* img = sr ? nullptr : Owner()->GetComponent<Image>();
@@ -55,8 +66,8 @@ void Animator::ShowFrame() {
     if (s->length > 0) t = s->loop ? std::fmod(t, s->length) : std::min(t, s->length);
     size_t i = s->length > 0 ? static_cast<size_t>(t / s->length * static_cast<double>(s->frames.size())) : 0;
     if (i >= s->frames.size()) i = s->frames.size() - 1;
-    if (sr) sr->sprite = s->frames[i];
-    else img->sprite = s->frames[i];
+    std::string& shown = sr ? sr->sprite : img->sprite;
+    if (shown != s->frames[i]) shown = s->frames[i];
 }
 
 void Animator::Tick(double dt) {
@@ -66,7 +77,7 @@ void Animator::Tick(double dt) {
         Enter(controller->defaultState);
     }
     // Transitions on parameters: the first that holds wins (one per frame).
-    const AnimState* cur = controller->FindState(state_);
+    const AnimState* cur = Current();
     for (const auto& t : controller->transitions) {
         if (!t.from.empty() && t.from != state_) continue;
         if (t.from.empty() && t.to == state_) continue;
@@ -75,7 +86,7 @@ void Animator::Tick(double dt) {
         for (const auto& c : t.conditions) ok &= (GetBool(c.parameter) == c.value);
         if (!ok || (t.conditions.empty() && !t.hasExitTime)) continue;
         Enter(t.to);
-        cur = controller->FindState(state_);
+        cur = Current();
         break;
     }
     if (!cur) return;
@@ -83,7 +94,7 @@ void Animator::Tick(double dt) {
     stateTime_ += dt * speed;
     // Events whose time was crossed this frame (each pass of a looping state fires again).
     const double len = cur->length > 0 ? cur->length : 1;
-    const std::string here = state_;
+    const AnimState* here = cur;
     for (const auto& ev : cur->events) {
         // An event fires when the state's clock passes its time: (before, after], or at entry.
         bool fire = before == 0 && ev.time == 0;
@@ -98,7 +109,7 @@ void Animator::Tick(double dt) {
         for (const auto& c : Owner()->Components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) bound |= b->Invoke(ev.operation);
         if (!bound) Log::Warn("animator " + Owner()->name + ": no operation " + ev.operation);
-        if (state_ != here) return;  // the event played another state
+        if (Current() != here) return;  // the event played another state
     }
     ShowFrame();
 }

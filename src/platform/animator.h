@@ -3,6 +3,7 @@
 // parameters, Play(state), and events at a time in a state that call a bound operation of a
 // behaviour on the same object. A state may show pictures: the object's sprite renderer takes
 // the state's frame for the current time.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,10 +65,15 @@ public:
 private:
     void Enter(const std::string& state);
     void ShowFrame();
+    const AnimState* Current();
     std::vector<std::pair<std::string, bool>> params_;
     std::string state_;
     double stateTime_ = 0;
     bool entered_ = false;
+    std::uint64_t enters_ = 0;  // states entered so far
+    const AnimatorController* cachedController_ = nullptr;
+    std::uint64_t cachedEnters_ = ~std::uint64_t{0};
+    const AnimState* cached_ = nullptr;
 };
 
 }  // namespace bd

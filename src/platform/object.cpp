@@ -117,15 +117,20 @@ void GameObject::RefreshActive(bool parentActive) {
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
 }
 
-Vec3 GameObject::Position() const {
-    if (!parent_) return localPosition;
-    return parent_->Position() + RotateZ(Scale(parent_->LossyScale(), localPosition), parent_->Rotation());
+GameObject::WorldPose GameObject::Pose() const {
+    if (!parent_) return {localPosition, localScale, localRotation};
+    const WorldPose p = parent_->Pose();
+    return {p.position + RotateZ(Scale(p.scale, localPosition), p.rotation), Scale(p.scale, localScale),
+            p.rotation + localRotation};
 }
+
+Vec3 GameObject::Position() const { return Pose().position; }
 
 void GameObject::SetPosition(Vec3 world) {
     if (!parent_) { localPosition = world; return; }
-    const Vec3 rel = RotateZ(world - parent_->Position(), -parent_->Rotation());
-    const Vec3 s = parent_->LossyScale();
+    const WorldPose p = parent_->Pose();
+    const Vec3 rel = RotateZ(world - p.position, -p.rotation);
+    const Vec3 s = p.scale;
     localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 

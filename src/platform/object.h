@@ -169,6 +169,14 @@ public:
     void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
     Vec3 LossyScale() const;
     float Rotation() const;
+    // Position, scale and rotation in the world from one walk up the parents (each of the three
+    // alone walks them too; asking for all three this way costs one walk, not one per level).
+    struct WorldPose {
+        Vec3 position;
+        Vec3 scale;
+        float rotation = 0;
+    };
+    WorldPose Pose() const;
 
     // Widget layout (used when the object sits under a canvas).
     RectLayout rect;

@@ -6,11 +6,11 @@
 namespace bd {
 
 Rect Collider2D::WorldBounds() const {
-    const GameObject& g = *Owner();
-    const Vec3 s = g.LossyScale();
+    const GameObject::WorldPose pose = Owner()->Pose();
+    const Vec3 s = pose.scale;
     const float w = std::fabs(size.x * s.x), h = std::fabs(size.y * s.y);
-    const float rot = g.Rotation();
-    const Vec3 center = g.Position() + RotateZ(Vec3{offset.x * s.x, offset.y * s.y, 0}, rot);
+    const float rot = pose.rotation;
+    const Vec3 center = pose.position + RotateZ(Vec3{offset.x * s.x, offset.y * s.y, 0}, rot);
     if (rot == 0) return {center.x - w / 2, center.y - h / 2, w, h};
     // The box turned by the rotation, then bounded again on the axes.
     const float r = rot * 3.14159265358979f / 180.0f;

@@ -141,15 +141,8 @@ void World::ResumeRoutines() {
         if (!WaitOver(WaitOf(e.handle))) continue;
         RunEntry(*this, i);
     }
-    // Close the holes left by ended routines, keeping the order in which they started.
-    bool any = false;
-    for (const auto& e : routines) any |= e.dead;
-    if (!any) return;
-    std::vector<RoutineEntry> live;
-    live.reserve(routines.size());
-    for (auto& e : routines)
-        if (!e.dead) live.push_back(std::move(e));
-    routines = std::move(live);
+    // Close the holes left by ended routines in place, keeping the order in which they started.
+    std::erase_if(routines, [](const RoutineEntry& e) { return e.dead; });
 }
 
 }  // namespace bd

@@ -183,7 +183,9 @@ void World::TriggerPass() {
         }
     }
     std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    std::vector<Pair> ended, begun;
+    static std::vector<Pair> ended, begun;  // kept between frames to spare the allocations
+    ended.clear();
+    begun.clear();
     std::set_difference(overlaps.begin(), overlaps.end(), scratch.begin(), scratch.end(), std::back_inserter(ended),
                         [](const Pair& x, const Pair& y) { return x.key < y.key; });
     std::set_difference(scratch.begin(), scratch.end(), overlaps.begin(), overlaps.end(), std::back_inserter(begun),
