@@ -159,6 +159,13 @@ int RunBattle(Face& face, const BattleRun& run) {
             Log::Error(run.script + ": " + parsed.error);
             return 2;
         }
+        for (const ScriptLine& l : parsed.lines) {
+            if (l.wait) {
+                Log::Error(run.script + ": wait is for scripts of the whole game (beatduel --script); a battle's "
+                                        "script times its lines in song seconds");
+                return 2;
+            }
+        }
         for (ScriptLine& l : parsed.lines) {
             const bool start = l.event.kind == InputEvent::Kind::ClickNamed &&
                                (l.event.name == scenes::kStartButton || l.event.name == scenes::kGiveUpButton);

@@ -4,6 +4,7 @@
 #include "app/battle_run.h"
 #include "app/commands.h"
 #include "app/demo_scene.h"
+#include "app/game_run.h"
 #include "app/gallery_run.h"
 #include "app/run_options.h"
 #include "platform/ad_sdk.h"
@@ -55,6 +56,10 @@ int RunGame(int argc, char** argv) {
     cli.add_flag("--ads-demo", adsDemo, "Run the ads test scene (see --ads)");
     GalleryRun gallery;
     AddGalleryOptions(cli, options, gallery);
+    GameRun game;
+    cli.add_flag("--autoplay", game.autoplay, "Play every battle the menus start by autoplay (its start panel included)");
+    cli.add_option("--max-seconds", game.maxSeconds, "Stop the game after N seconds of run time (exit status 3)")
+        ->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -77,10 +82,8 @@ int RunGame(int argc, char** argv) {
         if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");
         status = RunDemo(face);
     } else {
-        // Until the start-up scenes exist: a story battle of week 0's first song, normal.
-        BattleRun first;
-        first.faceScript = !options.script.empty();  // run seconds, on the face
-        status = RunBattle(face, first);
+        if (face.headless && options.script.empty() && game.maxSeconds <= 0) game.idleSeconds = 2;
+        status = RunFromMenu(face, game);
     }
     Engine::Get().Reset();
     Engine::Get().SetBackend(nullptr);

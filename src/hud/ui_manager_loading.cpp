@@ -1,26 +1,13 @@
-// Leaving the battle behind the loading panel: the next scene loads asynchronously (its files
-// decode off the main thread) with its activation held back, the panel's slider follows the
-// load, and the scene switches once the load is ready.
-#include <charconv>
+// Leaving the battle behind the loading panel, with the game's one scene-loading routine: 0.08 s
+// first, the percentage as the float's own decimal text, the slider's value logged each frame.
 #include <string>
 
 #include "hud/ui_manager.h"
+#include "menus/scene_loading.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
 namespace bd {
-
-namespace {
-
-// A float as its shortest decimal text that reads back as the same value, without exponent
-// ("45", "45.5", "100").
-std::string FloatText(float v) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
-
-}  // namespace
 
 Routine UiManager::LoadScene(std::string sceneName) {
     if (!SceneManager::Has(sceneName)) {
@@ -30,31 +17,16 @@ Routine UiManager::LoadScene(std::string sceneName) {
     // One load at a time: a second press while the panel shows changes nothing.
     if (loading_) co_return;
     loading_ = true;
-    if (loadingPanel) loadingPanel->SetActive(true);
-    co_await Seconds{0.08};
-    async = SceneManager::LoadSceneAsync(sceneName);
-    async->allowSceneActivation = false;
-    for (;;) {
-        if (async->IsDone()) co_return;
-        const float progress = async->Progress();
-        float value = progress;
-        if (slider) {
-            slider->SetValue(progress);
-            value = slider->Value();
-        }
-        if (progress == 0.9f) {
-            if (slider) {
-                slider->SetValue(1);
-                value = slider->Value();
-            } else {
-                value = 1;
-            }
-            async->allowSceneActivation = true;
-        }
-        if (loadingTxt) loadingTxt->text = "Loading " + FloatText(value * 100.0f) + "%";
-        Log::Info(FloatText(value));
-        co_await NextFrame{};
-    }
+    menus::LoadingView view;
+    view.shownFirst = loadingPanel;
+    view.slider = slider;
+    view.text = loadingTxt;
+    view.firstWait = 0.08;
+    view.percentage = menus::Percentage::Decimal;
+    view.logSlider = true;
+    view.handle = &async;
+    // Runs as its own routine on this controller, so it ends with the scene like this one.
+    StartRoutine(menus::LoadSceneWithProgress(std::move(sceneName), std::move(view)));
 }
 
 }  // namespace bd

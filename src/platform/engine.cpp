@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/freeze.h"
 #include "platform/headless/headless_backend.h"
@@ -94,6 +95,7 @@ void Engine::Reset() {
     Templates::Clear();
     pointerButtons_.clear();
     actionButtons_.clear();
+    drags_.clear();
     injected_.clear();
     quit_ = false;
     afterFrame = nullptr;
@@ -127,6 +129,19 @@ void TopButton(GameObject& g, const Takes& takes, Button*& top, bool& blocked) {
     }
     if (auto* b = g.GetComponent<Button>(); b && b->interactable && takes(*b)) top = b;
     for (const auto& c : g.Children()) TopButton(*c, takes, top, blocked);
+}
+
+// Whether a point on `g` is cut off by a scrolling list above it (outside the list's viewport).
+bool ClippedAt(const GameObject& g, Vec2 p) {
+    for (const GameObject* a = g.Parent(); a; a = a->Parent())
+        if (a->GetComponent<ScrollRect>() && !WidgetRect(*a).Contains(p)) return true;
+    return false;
+}
+
+void ScrollRectsUnder(GameObject& g, Vec2 p, ScrollRect*& top) {
+    if (!g.ActiveInHierarchy()) return;
+    if (auto* s = g.GetComponent<ScrollRect>(); s && WidgetRect(g).Contains(p) && !ClippedAt(g, p)) top = s;
+    for (const auto& c : g.Children()) ScrollRectsUnder(*c, p, top);
 }
 
 void CollectCanvases(GameObject& g, std::vector<std::pair<Canvas*, GameObject*>>& out) {
@@ -185,7 +200,27 @@ Button* TopButtonOnScreen(const Takes& takes, bool* stopped = nullptr) {
 }  // namespace
 
 Button* Engine::ButtonAt(Vec2 p) const {
-    return TopButtonOnScreen([p](const Button& b) { return WidgetRect(*b.Owner()).Contains(p); });
+    return TopButtonOnScreen(
+        [p](const Button& b) { return WidgetRect(*b.Owner()).Contains(p) && !ClippedAt(*b.Owner(), p); });
+}
+
+bool Engine::Clickable(std::string_view name) const {
+    GameObject* g = Find(name);
+    Button* b = g ? g->GetComponent<Button>() : nullptr;
+    if (!b || !b->interactable) return false;
+    bool covered = false;
+    TopButtonOnScreen([b](const Button& button) { return &button == b; }, &covered);
+    return !covered;
+}
+
+ScrollRect* Engine::ScrollRectAt(Vec2 p) const {
+    for (const auto& [canvas, obj] : CanvasesTopFirst()) {
+        ScrollRect* top = nullptr;
+        ScrollRectsUnder(*obj, p, top);
+        if (top) return top;
+        if (canvas->modal) return nullptr;
+    }
+    return nullptr;
 }
 
 void Engine::OpenURL(std::string_view url) {
@@ -200,8 +235,35 @@ void Engine::DispatchInput(const InputEvent& e) {
                 pointerButtons_.emplace_back(e.pointer, b);
                 b->Press();
             }
+            if (ScrollRect* view = ScrollRectAt(e.position))
+                drags_.push_back({e.pointer, view, e.position.y, view->Offset(), false});
+            break;
+        case InputEvent::Kind::PointerMove:
+            for (Drag& d : drags_) {
+                if (d.pointer != e.pointer || !d.view) continue;
+                const float dy = e.position.y - d.startY;
+                constexpr float kDragStart = 12;  // reference pixels: less is a shaky tap
+                if (!d.dragging && std::abs(dy) >= kDragStart) {
+                    d.dragging = true;
+                    // A drag is not a tap: what the pointer went down on is let go without a click.
+                    for (auto it = pointerButtons_.begin(); it != pointerButtons_.end(); ++it) {
+                        if (it->first != e.pointer) continue;
+                        Ref<Button> b = it->second;
+                        pointerButtons_.erase(it);
+                        if (b) b->Release(false);
+                        break;
+                    }
+                }
+                // Moving the finger up moves the list up with it.
+                if (d.dragging) d.view->SetOffset(d.startOffset + dy);
+            }
+            break;
+        case InputEvent::Kind::Scroll:
+            // Turning the wheel away from the player goes back towards the top of the list.
+            if (ScrollRect* view = ScrollRectAt(e.position)) view->ScrollBy(-e.delta * view->wheelStep);
             break;
         case InputEvent::Kind::PointerUp:
+            std::erase_if(drags_, [&](const Drag& d) { return d.pointer == e.pointer; });
             for (auto it = pointerButtons_.begin(); it != pointerButtons_.end(); ++it) {
                 if (it->first != e.pointer) continue;
                 Ref<Button> b = it->second;

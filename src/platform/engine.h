@@ -53,6 +53,11 @@ public:
     GameObject* Find(std::string_view name) const;
     // The topmost interactable button under a point in reference pixels.
     Button* ButtonAt(Vec2 referencePoint) const;
+    // Whether the active object called `name` is a button a tap would reach now: shown,
+    // interactable and not covered by a modal panel or canvas.
+    bool Clickable(std::string_view name) const;
+    // The topmost scrolling list under a point in reference pixels.
+    ScrollRect* ScrollRectAt(Vec2 referencePoint) const;
 
     // Opens a web address in the system browser (logged).
     void OpenURL(std::string_view url);
@@ -72,6 +77,16 @@ private:
     std::unique_ptr<Backend> fallback_;
     std::vector<std::pair<int, Ref<Button>>> pointerButtons_;          // finger -> held button
     std::vector<std::pair<std::string, Ref<Button>>> actionButtons_;  // action -> held button
+    // A pointer held down over a scrolling list: once it moves far enough it drags the list
+    // instead of pressing what it went down on.
+    struct Drag {
+        int pointer = 0;
+        Ref<ScrollRect> view;
+        float startY = 0;
+        float startOffset = 0;
+        bool dragging = false;
+    };
+    std::vector<Drag> drags_;
 };
 
 }  // namespace bd

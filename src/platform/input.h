@@ -10,6 +10,8 @@ struct InputEvent {
     enum class Kind {
         PointerDown,  // finger or mouse down at `position` (reference pixels)
         PointerUp,
+        PointerMove,  // a held pointer moved to `position` (drags)
+        Scroll,       // the wheel turned `delta` notches at `position` (positive: away from the player)
         ActionDown,   // a named action (keyboard, script): "left", "down", "up", "right", "pause", "submit"
         ActionUp,
         ClickNamed,   // a script's click on the active button whose object is called `name`
@@ -19,6 +21,7 @@ struct InputEvent {
     int pointer = 0;
     Vec2 position;
     std::string name;
+    float delta = 0;
 };
 
 }  // namespace bd

@@ -41,6 +41,28 @@ Rect WidgetRect(const GameObject& obj) {
     return out;
 }
 
+float ScrollRect::Offset() const { return content ? content->rect.anchoredPosition.y : 0; }
+
+float ScrollRect::MaxOffset() const {
+    if (!content || !Owner()) return 0;
+    const float viewport = WidgetRect(*Owner()).h;
+    const float k = content->localScale.y != 0 ? content->localScale.y : 1;
+    return std::max(0.0f, content->rect.sizeDelta.y * k - viewport);
+}
+
+void ScrollRect::SetOffset(float offset) {
+    if (!content) return;
+    content->rect.anchoredPosition.y = std::clamp(offset, 0.0f, MaxOffset());
+}
+
+void ScrollRect::Reveal(float top, float height) {
+    if (!content || !Owner()) return;
+    const float viewport = WidgetRect(*Owner()).h;
+    const float offset = Offset();
+    if (top < offset) SetOffset(top);
+    else if (top + height > offset + viewport) SetOffset(top + height - viewport);
+}
+
 std::string PlainText(const std::string& rich) {
     std::string out;
     out.reserve(rich.size());

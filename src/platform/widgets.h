@@ -101,6 +101,24 @@ private:
     int pressCount_ = 0;
 };
 
+// A viewport over a taller list: its `content` child (anchored to the viewport's top, as tall as
+// its sizeDelta.y) moves up and down under it. The wheel, a drag that starts inside it and code
+// move it; what lies outside the viewport is neither drawn nor hit.
+class ScrollRect : public Component {
+public:
+    Ref<GameObject> content;
+    float wheelStep = 80;  // reference pixels per wheel notch
+
+    // How far the content has moved up, from 0 (its top at the viewport's top) to MaxOffset().
+    float Offset() const;
+    float MaxOffset() const;
+    void SetOffset(float offset);  // clamped
+    void ScrollBy(float pixels) { SetOffset(Offset() + pixels); }
+    // Moves the least needed so that the band [top, top + height] of the content, measured down
+    // from the content's top, is inside the viewport.
+    void Reveal(float top, float height);
+};
+
 class SpriteRenderer : public Component {
 public:
     std::string sprite;   // picture name; empty draws a flat box of `color`

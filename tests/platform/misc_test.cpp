@@ -195,7 +195,19 @@ TEST(Script, ParsesActionsAndNamesTheBadLine) {
     EXPECT_EQ(ok.lines[0].event.name, "Start Button");
     EXPECT_EQ(ok.lines[0].event.kind, InputEvent::Kind::ClickNamed);
     EXPECT_EQ(ok.lines[1].event.kind, InputEvent::Kind::ActionDown);
-    EXPECT_EQ(ParseScript("1 jump\n").error, "script line 1: unknown action 'jump' (click, press, release, quit)");
+    EXPECT_EQ(ParseScript("1 jump\n").error,
+              "script line 1: unknown action 'jump' (click, press, release, wait, quit)");
+    // A wait names a button and may end with its timeout; a name may hold spaces, even numbers.
+    auto waits = ParseScript("0 wait StartWeekButton\n0 wait Week 2 Button 7.5\n");
+    ASSERT_TRUE(waits.error.empty()) << waits.error;
+    ASSERT_EQ(waits.lines.size(), 2u);
+    EXPECT_TRUE(waits.lines[0].wait);
+    EXPECT_EQ(waits.lines[0].event.name, "StartWeekButton");
+    EXPECT_DOUBLE_EQ(waits.lines[0].waitTimeout, 60);
+    EXPECT_EQ(waits.lines[1].event.name, "Week 2 Button");
+    EXPECT_DOUBLE_EQ(waits.lines[1].waitTimeout, 7.5);
+    EXPECT_EQ(ParseScript("0 wait X 0\n").error, "script line 1: a wait's timeout must be positive seconds");
+    EXPECT_EQ(ParseScript("0 wait\n").error, "script line 1: wait needs a name");
     EXPECT_EQ(ParseScript("\nsoon quit\n").error, "script line 2: 'soon' is not a time in seconds");
     EXPECT_EQ(ParseScript("1 press\n").error, "script line 1: press needs a name");
 }

@@ -333,6 +333,8 @@ def menu_pictures():
                 lambda s: draw_arrow(s, 58, 74, 58, 0, "#ffd23f", 5, False))))
     out.append(("menu-free-play", "ui", menu_card("Free play", "#33b6ff",
                 lambda s: draw_arrow(s, 58, 74, 58, -90, "#3ee08f", 5, False))))
+    out.append(("menu-play", "ui", menu_card("Play", "#3ee08f",
+                lambda s: draw_arrow(s, 58, 74, 58, 0, "#ff4fa3", 5, False))))
     for text, colour, colour2 in [("Easy", "#3ee08f", "#1d9e6a"), ("Normal", "#ffd23f", "#ff8a1f"),
                                   ("Hard", "#ff4f6a", "#c21f4a")]:
         out.append((f"difficulty-{text.lower()}", "ui", word_picture(text, 70, colour, colour2, slant=-6,

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/log.h"
@@ -39,9 +40,27 @@ ScriptParse ParseScript(const std::string& text) {
         else if (action == "press") l.event.kind = InputEvent::Kind::ActionDown;
         else if (action == "release") l.event.kind = InputEvent::Kind::ActionUp;
         else if (action == "quit") l.event.kind = InputEvent::Kind::Quit;
-        else {
+        else if (action == "wait") {
+            l.wait = true;
+            l.event.kind = InputEvent::Kind::ClickNamed;
+            // "<name> [<timeout>]": a last word that reads as a number is the timeout.
+            if (const size_t space = rest.find_last_of(" \t"); space != std::string::npos) {
+                const std::string last = rest.substr(space + 1);
+                char* end = nullptr;
+                const double t = std::strtod(last.c_str(), &end);
+                if (end != last.c_str() && *end == '\0') {
+                    if (!(t > 0)) {
+                        out.error = "script line " + std::to_string(number) + ": a wait's timeout must be positive seconds";
+                        return out;
+                    }
+                    l.waitTimeout = t;
+                    rest.resize(space);
+                    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+                }
+            }
+        } else {
             out.error = "script line " + std::to_string(number) + ": unknown action '" + action +
-                        "' (click, press, release, quit)";
+                        "' (click, press, release, wait, quit)";
             return out;
         }
         if (l.event.kind != InputEvent::Kind::Quit && rest.empty()) {
@@ -70,8 +89,33 @@ double HeadlessBackend::FrameDelta() {
 }
 
 void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
-    while (next_ < script_.size() && script_[next_].time + scriptOffset_ <= Time::unscaledTime + 1e-9)
-        out.push_back(script_[next_++].event);
+    const double now = Time::unscaledTime;
+    while (next_ < script_.size() && script_[next_].time + scriptOffset_ <= now + 1e-9) {
+        const ScriptLine& line = script_[next_];
+        if (!line.wait) {
+            out.push_back(line.event);
+            ++next_;
+            continue;
+        }
+        // A wait holds every later line until its button can be tapped.
+        if (waitSince_ < 0) waitSince_ = now;
+        if (Engine::Get().Clickable(line.event.name)) {
+            waitSince_ = -1;
+            ++next_;
+            continue;
+        }
+        if (now - waitSince_ >= line.waitTimeout - 1e-9) {
+            std::ostringstream why;
+            why << "script: waited " << line.waitTimeout << " s for " << line.event.name
+                << ", which never became clickable";
+            failure_ = why.str();
+            next_ = script_.size();
+            InputEvent quit;
+            quit.kind = InputEvent::Kind::Quit;
+            out.push_back(quit);
+        }
+        break;
+    }
 }
 
 void HeadlessBackend::OpenURL(std::string_view url) { Log::Info("headless: not opening " + std::string(url)); }
@@ -79,6 +123,8 @@ void HeadlessBackend::OpenURL(std::string_view url) { Log::Info("headless: not o
 void HeadlessBackend::SetScript(std::vector<ScriptLine> lines) {
     script_ = std::move(lines);
     next_ = 0;
+    waitSince_ = -1;
+    failure_.clear();
 }
 
 void HeadlessBackend::SetJitter(double minMs, double maxMs, std::uint64_t seed) {

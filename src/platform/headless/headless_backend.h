@@ -4,6 +4,9 @@
 //   <seconds> click <object name>
 //   <seconds> press <left|down|up|right>     (also release; any action name works)
 //   <seconds> quit
+//   <seconds> wait <object name> [<timeout seconds>]   holds the lines after it until that
+//             button is shown and a tap would reach it (default timeout 60 s of run time; a
+//             wait that times out ends the run and ScriptFailure() names the object)
 // `#` starts a comment. Times are real seconds since the run began.
 #include <optional>
 #include <string>
@@ -17,6 +20,8 @@ namespace bd {
 struct ScriptLine {
     double time = 0;
     InputEvent event;
+    bool wait = false;          // a wait for the button `event.name`, not an input
+    double waitTimeout = 60;    // run seconds
 };
 
 // Parses a script; a bad line is an error naming the line number.
@@ -40,6 +45,8 @@ public:
     void SetJitter(double minMs, double maxMs, std::uint64_t seed);
     // Adds to the script's clock (for scripts whose times count from a later moment).
     void SetScriptOffset(double seconds) { scriptOffset_ = seconds; }
+    // Why the script could not go on (a wait that timed out); empty while it runs.
+    const std::string& ScriptFailure() const { return failure_; }
 
     double step = 1.0 / 60.0;
 
@@ -48,6 +55,8 @@ private:
     std::vector<ScriptLine> script_;
     size_t next_ = 0;
     double scriptOffset_ = 0;
+    double waitSince_ = -1;  // run time the current wait began; < 0: none
+    std::string failure_;
     bool jitter_ = false;
     double jMin_ = 0, jMax_ = 0;
     std::uint64_t jState_ = 0;

@@ -70,6 +70,34 @@ bool InputTranslator::Translate(const SDL_Event& e, std::vector<InputEvent>& out
             out.push_back(ev);
             return false;
         }
+        case SDL_MOUSEMOTION:
+            // Only a held left button drags; touches arrive as finger motion.
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
+            ev.kind = InputEvent::Kind::PointerMove;
+            ev.pointer = kMousePointer;
+            ev.position = MouseToReference(e.motion.x, e.motion.y);
+            out.push_back(ev);
+            return false;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return false;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            ev.kind = InputEvent::Kind::Scroll;
+            ev.position = MouseToReference(mx, my);
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            ev.delta = static_cast<float>(notches);
+            out.push_back(ev);
+            return false;
+        }
+        case SDL_FINGERMOTION: {
+            const int pointer = PointerForFinger(e.tfinger.fingerId, false);
+            if (pointer < 0) return false;
+            ev.kind = InputEvent::Kind::PointerMove;
+            ev.pointer = pointer;
+            ev.position = FingerToReference(e.tfinger.x, e.tfinger.y);
+            out.push_back(ev);
+            return false;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
             const bool down = e.type == SDL_FINGERDOWN;

@@ -487,7 +487,22 @@ void Painter::DrawWidgets(const GameObject& g) {
         else if (slider) DrawSlider(*slider, ref);
         else if (text && text->enabled) text_.Draw(*text, box_.ToDrawable(ref), box_.ScaleY());
     }
+    // A scrolling list shows its content only inside its viewport.
+    SDL_Rect outer;
+    bool restore = false;
+    if (g.GetComponent<ScrollRect>()) {
+        if (!laidOut) ref = WidgetRect(g);
+        SDL_RenderGetClipRect(renderer_, &outer);
+        restore = true;
+        const Rect d = box_.ToDrawable(ref);
+        SDL_Rect view{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
+                      static_cast<int>(std::ceil(d.w)), static_cast<int>(std::ceil(d.h))};
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&view, &outer, &both)) both = SDL_Rect{view.x, view.y, 0, 0};
+        SDL_RenderSetClipRect(renderer_, &both);
+    }
     for (const auto& child : g.Children()) DrawWidgets(*child);
+    if (restore) SDL_RenderSetClipRect(renderer_, &outer);
 }
 
 void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect,

@@ -1,0 +1,94 @@
+#include "app/game_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "audio/audio_manager.h"
+#include "battle/autoplay.h"
+#include "battle/game_manager.h"
+#include "data/progress_keys.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "scenes/battle_scene.h"
+#include "scenes/main_menu_scene.h"
+#include "scenes/survivors.h"
+
+namespace bd::app {
+
+namespace {
+
+// What the title scene does on every start, until the start-up scenes are built: the menu music
+// starts and week 0 is open.
+void StartLikeTheTitle() {
+    progress::UnlockWeek(Store::Instance(), 0);
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play("Splash-Intro");
+}
+
+// Plays each battle the menus start: clicks its start control once it shows, then presses every
+// note. A new battle scene gets a fresh player.
+class BattleAutoplayer {
+public:
+    void AfterFrame() {
+        GameManager* gm = GameManager::instance.Get();
+        if (gm != battle_.Get()) {
+            battle_ = gm;
+            player_ = std::make_unique<Autoplay>();
+            started_ = false;
+        }
+        if (!gm || !gm->setUpError.empty()) return;
+        if (!started_ && !gm->gameStarted && Engine::Get().Clickable(scenes::kStartButton)) {
+            InputEvent click;
+            click.kind = InputEvent::Kind::ClickNamed;
+            click.name = scenes::kStartButton;
+            Engine::Get().PushEvent(std::move(click));
+            started_ = true;
+        }
+        if (gm->songStartTime >= 0) player_->AfterFrame();
+    }
+
+private:
+    Ref<GameManager> battle_;
+    std::unique_ptr<Autoplay> player_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+int RunFromMenu(Face& face, const GameRun& run) {
+    scenes::RegisterBattleScene();
+    scenes::RegisterMainMenuScene();
+    scenes::CreateSurvivors();
+    StartLikeTheTitle();
+    SceneManager::LoadScene(scenes::kMenuScene);
+
+    Engine& engine = Engine::Get();
+    engine.afterFrame = nullptr;
+    BattleAutoplayer autoplayer;
+    int status = 0;
+    while (!engine.QuitRequested()) {
+        engine.Frame();
+        if (run.autoplay) autoplayer.AfterFrame();
+        if (face.headless && !face.headless->ScriptFailure().empty()) {
+            Log::Error(face.headless->ScriptFailure());
+            std::printf("%s\n", face.headless->ScriptFailure().c_str());
+            status = 3;
+            break;
+        }
+        if (run.idleSeconds > 0 && Time::unscaledTime >= run.idleSeconds) {
+            Log::Info("headless with no script: the menu was shown; give --script to drive it");
+            break;
+        }
+        if (run.maxSeconds > 0 && Time::unscaledTime >= run.maxSeconds) {
+            Log::Error("game stopped after " + std::to_string(Time::unscaledTime) + " s (--max-seconds)");
+            status = 3;
+            break;
+        }
+    }
+    return status;
+}
+
+}  // namespace bd::app

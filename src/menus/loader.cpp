@@ -1,0 +1,96 @@
+// The menu controller's creation and first display, and the main page's buttons.
+#include "menus/loader.h"
+
+#include "data/game_data.h"
+#include "data/progress_keys.h"
+#include "menus/menu_calls.h"
+#include "ads/interstitial_ad_manager.h"
+#include "audio/audio_manager.h"
+#include "platform/log.h"
+#include "platform/store.h"
+
+namespace bd {
+
+namespace menus {
+
+void PlaySound(std::string_view name) {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play(name);
+}
+
+void StopSound(std::string_view name) {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->Stop(name);
+}
+
+void ShowInterstitial() {
+    if (InterstitialAdManager* ads = InterstitialAdManager::Instance.Get()) ads->ShowInterstitial();
+}
+
+}  // namespace menus
+
+std::string HighScoreText(std::int32_t best) {
+    return best < 1 ? std::string("high score: 00000") : "high score: " + std::to_string(best);
+}
+
+void Loader::Awake() {
+    // A menu controller whose scene is gone reads as empty, so each new menu gets a working one.
+    if (instance && instance.Get() != this) {
+        duplicate_ = true;
+        Destroy(Owner());
+        return;
+    }
+    instance = this;
+}
+
+void Loader::Start() {
+    if (duplicate_) return;
+    // The story page always opens on week 0.
+    GameData::weekID = 0;
+    Store& store = Store::Instance();
+    if (coins) coins->text = std::to_string(store.GetInt(progress::kCoins));
+    WriteBestScore(0);
+}
+
+void Loader::WriteBestScore(int week) {
+    if (!titlesHolder || week < 0 || static_cast<size_t>(week) >= titlesHolder->ChildCount()) return;
+    GameObject* entry = titlesHolder->Child(static_cast<size_t>(week));
+    GameObject* scoreObject = entry && entry->ChildCount() > 1 ? entry->Child(1) : nullptr;
+    Text* text = scoreObject ? scoreObject->GetComponent<Text>() : nullptr;
+    if (!text) return;
+    text->text = HighScoreText(Store::Instance().GetInt(progress::WeekScoreKey(week)));
+}
+
+void Loader::Prototype() { StartRoutine(LoadPrototype()); }
+
+void Loader::StoryModeClicked() {
+    menus::ShowInterstitial();
+    menus::PlaySound("Confirm-Menu");
+    StartRoutine(ShowPageAfter(storyModePanel, false));
+}
+
+void Loader::FreePlayClicked() {
+    menus::ShowInterstitial();
+    menus::PlaySound("Confirm-Menu");
+    StartRoutine(ShowPageAfter(freePlayPanel, true));
+}
+
+Routine Loader::ShowPageAfter(Ref<GameObject> page, bool freePlay) {
+    co_await Seconds{0.15};
+    if (contentPanel) contentPanel->SetActive(false);
+    if (page) page->SetActive(true);
+    if (freePlay) {
+        GameData::gameMode = std::string(kFreePlay);
+        SetFreePlayPanel();
+    }
+}
+
+void Loader::BackToMenu() {
+    menus::PlaySound("Cancel-Menu");
+    menus::ShowInterstitial();
+    if (storyModePanel) storyModePanel->SetActive(false);
+    if (freePlayPanel) freePlayPanel->SetActive(false);
+    if (contentPanel) contentPanel->SetActive(true);
+}
+
+void Loader::Close(GameObject& panel) { panel.SetActive(false); }
+
+}  // namespace bd

@@ -1,0 +1,389 @@
+#include "scenes/main_menu_scene.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/week.h"
+#include "menus/free_play_cursor.h"
+#include "menus/loader.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+#include "scenes/battle_end_parts.h"
+
+namespace bd::scenes {
+
+namespace {
+
+constexpr unsigned kInk = 0x101018;
+constexpr unsigned kPaper = 0xf4f1ff;
+constexpr unsigned kGold = 0xffd23f;
+
+// ---------------------------------------------------------------------------------------------
+// The menu's content: the weeks (record name, songs) and their prices.
+//
+// MENU-SIDE STAND-IN until the game's one roster of weeks is in src/data: the week records are
+// read here, "Weeks/week0" on, and the prices are listed here once. Replace both with the
+// roster's (`Roster::Current().WeeksNames()`, its songs, `roster::kWeekCoinsWorth`) when it lands.
+struct MenuWeek {
+    std::string recordName;
+    std::vector<std::string> songs;  // empty when the record cannot be read
+};
+
+struct MenuContent {
+    std::vector<MenuWeek> weeks;
+    std::vector<std::int32_t> prices;
+};
+
+MenuContent ReadMenuContent() {
+    MenuContent c;
+    for (int n = 0;; ++n) {
+        const std::string name = "week" + std::to_string(n);
+        if (!Resources::Find("Weeks/" + name)) break;
+        WeekResult w = LoadWeek(name);
+        MenuWeek week{name, {}};
+        if (w) week.songs = w.week->songs;
+        else Log::Error("menu: week record " + name + " cannot be read; its week shows no songs");
+        c.weeks.push_back(std::move(week));
+    }
+    c.prices = {0, 3000, 6000, 10000, 15000, 21000, 28000, 36000, 45000};
+    return c;
+}
+// ---------------------------------------------------------------------------------------------
+
+GameObject& Widget(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                   bool active = true) {
+    GameObject& g = GameObject::Create(name, &parent, active);
+    g.rect.anchorMin = g.rect.anchorMax = anchor;
+    g.rect.anchoredPosition = position;
+    g.rect.sizeDelta = size;
+    return g;
+}
+
+GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true) {
+    return Widget(name, parent, {0.5f, 0.5f}, position, size, active);
+}
+
+void Stretch(GameObject& g) {
+    g.rect.anchorMin = {0, 0};
+    g.rect.anchorMax = {1, 1};
+    g.rect.sizeDelta = {0, 0};
+    g.rect.anchoredPosition = {0, 0};
+}
+
+// A picture in its own colours; `colour` is the flat box shown if it were missing. With no
+// picture, a flat box of `colour`.
+Image& Picture(GameObject& g, const std::string& sprite, unsigned colour, float alpha = 1) {
+    auto& image = g.AddComponent<Image>();
+    image.sprite = sprite;
+    image.color = sprite.empty() ? Color::Hex(colour, alpha) : Color{1, 1, 1, alpha};
+    image.placeholder = Color::Hex(colour);
+    return image;
+}
+
+Text& Words(GameObject& g, std::string text, int size, unsigned colour = kPaper, Text::Align align = Text::Align::Center) {
+    auto& t = g.AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.color = Color::Hex(colour);
+    t.align = align;
+    t.raycastTarget = false;
+    return t;
+}
+
+Text& Caption(GameObject& button, std::string text, int size, unsigned colour = kInk) {
+    GameObject& label = GameObject::Create("Label", &button);
+    Stretch(label);
+    Text& t = Words(label, std::move(text), size, colour);
+    t.bold = true;
+    return t;
+}
+
+// A button whose click reaches the live menu controller.
+Button& Bind(GameObject& g, std::function<void(Loader&)> op, std::vector<std::string> actions = {}) {
+    auto& b = g.AddComponent<Button>();
+    b.actions = std::move(actions);
+    b.onClick.push_back([op = std::move(op)] {
+        if (Loader* l = Loader::instance.Get()) op(*l);
+    });
+    return b;
+}
+
+// A root canvas of its own: pop-ups and the loading panel sit over the pages and, while shown,
+// keep pointer and key input from everything under them.
+GameObject& Overlay(const char* name, int sortOrder) {
+    GameObject& g = GameObject::Create(name, nullptr, false);
+    auto& c = g.AddComponent<Canvas>();
+    c.sortOrder = sortOrder;
+    c.modal = true;
+    return g;
+}
+
+// "tin-cup-rally" -> "Tin Cup Rally": how a song's name reads on the list.
+std::string Title(const std::string& song) {
+    std::string out;
+    bool start = true;
+    for (char ch : song) {
+        if (ch == '-') {
+            out += ' ';
+            start = true;
+            continue;
+        }
+        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        start = false;
+    }
+    return out;
+}
+
+void CoinBalance(GameObject& canvas, Loader& loader) {
+    // Top right, under the banner: always in view.
+    GameObject& box = Widget("CoinBalance", canvas, {1, 1}, {-170, -110}, {280, 72});
+    Picture(box, "", 0x0e0b1c, 0.6f).raycastTarget = false;
+    Picture(Centred("CoinIcon", box, {-100, 0}, {56, 56}), "coin", kGold).raycastTarget = false;
+    loader.coins = &Words(Centred("Coins", box, {30, 0}, {190, 60}), "0", 40, kGold, Text::Align::Left);
+    loader.coins->bold = true;
+}
+
+void MainPage(GameObject& canvas, Loader& loader) {
+    GameObject& page = GameObject::Create("ContentPanel", &canvas);
+    Stretch(page);
+    loader.contentPanel = &page;
+    struct Card {
+        const char* name;
+        const char* picture;
+        unsigned colour;
+        float y;
+        void (Loader::*op)();
+    };
+    const Card cards[] = {{kPlayButton, "menu-play", 0x3ee08f, 150, &Loader::Prototype},
+                          {kStoryModeButton, "menu-story-mode", 0xff4fa3, -10, &Loader::StoryModeClicked},
+                          {kFreePlayButton, "menu-free-play", 0x33b6ff, -170, &Loader::FreePlayClicked}};
+    for (const Card& c : cards) {
+        GameObject& g = Centred(c.name, page, {0, c.y}, {504, 144});
+        Picture(g, c.picture, c.colour);
+        Bind(g, [op = c.op](Loader& l) { (l.*op)(); });
+    }
+}
+
+void StoryPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
+    GameObject& page = GameObject::Create("StoryModePanel", &canvas, false);
+    Stretch(page);
+    loader.storyModePanel = &page;
+    Picture(Centred("WeekPanel", page, {0, 20}, {700, 405}), "panel-week", 0x2a2050).raycastTarget = false;
+
+    // One title entry and one track list per week; the page shows week 0 first.
+    GameObject& titles = Centred("Titles", page, {0, 20}, {700, 405});
+    GameObject& tracks = Centred("Tracks", page, {0, 20}, {700, 405});
+    loader.titlesHolder = &titles;
+    loader.tracksHolder = &tracks;
+    for (size_t w = 0; w < content.weeks.size(); ++w) {
+        const bool shown = w == 0;
+        GameObject& entry = Centred("WeekTitle" + std::to_string(w), titles, {0, 120}, {528, 120}, shown);
+        Picture(Centred("Picture", entry, {0, 0}, {528, 120}), "week-title-" + std::to_string(w), 0xff4fa3)
+            .preserveAspect = true;
+        Words(Centred("BestScore", entry, {0, -82}, {600, 44}), "high score: 00000", 30, kGold).bold = true;
+
+        GameObject& list = Centred("TrackList" + std::to_string(w), tracks, {0, -85}, {600, 200}, shown);
+        std::string text = "<b>Tracks</b>";
+        for (const std::string& s : content.weeks[w].songs) text += "\n" + Title(s);
+        Words(list, text, 28);
+    }
+
+    // Weeks: previous and next beside the panel (Up and Down on the keyboard).
+    Picture(Centred(kPreviousWeekButton, page, {-440, 20}, {112, 112}), "button-previous", 0x33b6ff);
+    Bind(*page.FindChild(kPreviousWeekButton), [](Loader& l) { l.Previous(); }, {"up"});
+    Picture(Centred(kNextWeekButton, page, {440, 20}, {112, 112}), "button-next", 0x33b6ff);
+    Bind(*page.FindChild(kNextWeekButton), [](Loader& l) { l.Next(); }, {"down"});
+
+    // Difficulties under the panel, easy, normal, hard; Left and Right choose.
+    GameObject& difficulties = Centred("Difficulties", page, {0, -265}, {460, 108});
+    loader.difficultiesHolder = &difficulties;
+    const char* names[] = {"Easy", "Normal", "Hard"};
+    const char* pictures[] = {"difficulty-easy", "difficulty-normal", "difficulty-hard"};
+    for (int d = 0; d < 3; ++d) {
+        // The one shown is the difficulty the run has selected, so picture and choice agree.
+        GameObject& g = Centred(names[d], difficulties, {0, 0}, {460, 100}, d == Loader::difficultyID);
+        Picture(g, pictures[d], 0x3ee08f).preserveAspect = true;
+    }
+    Picture(Centred(kLeftDifficultyButton, page, {-290, -265}, {88, 88}), "button-previous", 0xffb21f);
+    Bind(*page.FindChild(kLeftDifficultyButton), [](Loader& l) { l.Left(); }, {"left"});
+    Picture(Centred(kRightDifficultyButton, page, {290, -265}, {88, 88}), "button-next", 0xffb21f);
+    Bind(*page.FindChild(kRightDifficultyButton), [](Loader& l) { l.Right(); }, {"right"});
+
+    // Start, or for a locked week unlock and play once: Enter presses the one shown.
+    GameObject& start = Centred(kStartWeekButton, page, {505, -255}, {240, 80});
+    Picture(start, "button-primary", 0x3ee08f);
+    Caption(start, "Start", 34);
+    Bind(start, [](Loader& l) { l.StartStroyMode(false); }, {"submit"});
+    loader.startBtn = &start;
+
+    GameObject& unlock = Centred(kUnlockButton, page, {505, -210}, {240, 80}, false);
+    Picture(unlock, "button-gold", kGold);
+    Caption(unlock, "Unlock", 30);
+    Bind(unlock, [](Loader& l) { l.UnlockWeek(); }, {"submit"});
+    loader.unlockBtn = &unlock;
+
+    GameObject& video = Centred(kWatchAdButton, page, {505, -300}, {240, 80}, false);
+    Picture(video, "button-pink", 0xff4fa3);
+    Caption(video, "     Play once", 26);
+    Picture(Centred("VideoIcon", video, {-92, 0}, {52, 52}), "button-video", kGold).raycastTarget = false;
+    Bind(video, [](Loader& l) { l.WatchRewardAd(); });
+    loader.watchAdBtn = &video;
+
+    GameObject& back = Widget(kStoryBackButton, page, {0, 1}, {80, -130}, {104, 104});
+    Picture(back, "button-back", 0x8a74e8);
+    Bind(back, [](Loader& l) { l.BackToMenu(); }, {"pause"});
+}
+
+void OutOfCoinsPanel(Loader& loader) {
+    GameObject& overlay = Overlay(kOutOfCoinsPanel, 400);
+    Picture(overlay, "", 0x0e0b1c, 0.7f);
+    overlay.AddComponent<Button>();  // takes the clicks meant for the page under it
+    loader.outOfCoinsPanel = &overlay;
+    GameObject& box = Centred("Box", overlay, {0, 0}, {680, 420});
+    Picture(box, "panel-out-of-coins", 0x2a2050).raycastTarget = false;
+    Words(Centred("Offer", box, {0, 40}, {580, 100}), "Watch a video for 1000 coins?", 32);
+    GameObject& watch = Centred(kOutOfCoinsWatchButton, box, {-90, -110}, {280, 91});
+    Picture(watch, "button-gold", kGold);
+    Caption(watch, "Watch", 32);
+    Picture(Centred("VideoIcon", watch, {-105, 0}, {56, 56}), "button-video", kGold).raycastTarget = false;
+    Bind(watch, [](Loader& l) { l.WatchAds(); }, {"submit"});
+    GameObject& close = Centred(kOutOfCoinsCloseButton, box, {170, -110}, {104, 104});
+    Picture(close, "button-close", 0xff4f6a);
+    Bind(close, [panel = Ref<GameObject>(&overlay)](Loader& l) {
+        if (panel) l.Close(*panel);
+    }, {"pause"});
+}
+
+void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
+    GameObject& page = GameObject::Create("FreePlayPanel", &canvas, false);
+    Stretch(page);
+    loader.freePlayPanel = &page;
+    Words(Widget("FreePlayTitle", page, {0.5f, 1}, {0, -120}, {600, 70}), "Free play", 52).bold = true;
+
+    // The list: every song of every week, in week order, taller than the screen, so it scrolls.
+    constexpr float kRow = 112;
+    GameObject& viewport = Centred(kFreePlayList, page, {0, -70}, {680, 500});
+    Picture(viewport, "", 0x0e0b1c, 0.35f).raycastTarget = false;
+    auto& scroll = viewport.AddComponent<ScrollRect>();
+    GameObject& songs = GameObject::Create("FreePlaySongs", &viewport);
+    songs.rect.anchorMin = {0, 1};
+    songs.rect.anchorMax = {1, 1};
+    songs.rect.pivot = {0.5f, 1};
+    scroll.content = &songs;
+    loader.freePlaySongs = &songs;
+    int row = 0;
+    for (const MenuWeek& week : content.weeks) {
+        for (const std::string& song : week.songs) {
+            GameObject& entry = Widget(song, songs, {0.5f, 1}, {0, -(row * kRow + kRow / 2)}, {640, 104});
+            Picture(entry, "panel-free-play-entry", 0x5a47b8);
+            Button& b = Bind(entry, [song](Loader& l) { l.FreePlayBattle(song); });
+            b.interactable = false;  // locked until its week is open
+            // Child 0: the best score; child 1 -> 0 -> 0: the lock mark; then the song's title.
+            Words(Widget("BestScore", entry, {0, 0.5f}, {230, -22}, {400, 34}), "high score: 00000", 24, kGold,
+                  Text::Align::Left);
+            GameObject& lockHolder = Widget("LockHolder", entry, {1, 0.5f}, {-64, 0}, {68, 68});
+            GameObject& lockFrame = GameObject::Create("Lock", &lockHolder);
+            Stretch(lockFrame);
+            GameObject& mark = GameObject::Create("LockMark", &lockFrame);
+            Stretch(mark);
+            Picture(mark, "lock", 0x8a8aa0).raycastTarget = false;
+            Words(Widget("Title", entry, {0, 0.5f}, {230, 16}, {400, 44}), Title(song), 32, kPaper, Text::Align::Left)
+                .bold = true;
+            ++row;
+        }
+    }
+    songs.rect.sizeDelta = {0, row * kRow};
+
+    // Up and Down move a highlight over the entries, Enter plays the highlighted one.
+    auto& cursor = page.AddComponent<FreePlayCursor>();
+    cursor.list = &scroll;
+    cursor.entries = &songs;
+    cursor.rowHeight = kRow;
+    const std::pair<const char*, int> keys[] = {{"up", -1}, {"down", 1}};
+    for (const auto& [action, step] : keys) {
+        GameObject& key = GameObject::Create(std::string("FreePlayKey-") + action, &page);
+        key.AddComponent<Button>().actions = {action};
+        key.GetComponent<Button>()->onClick.push_back([c = Ref<FreePlayCursor>(&cursor), step = step] {
+            if (c) c->Move(step);
+        });
+    }
+    GameObject& enter = GameObject::Create("FreePlayKey-submit", &page);
+    enter.AddComponent<Button>().actions = {"submit"};
+    enter.GetComponent<Button>()->onClick.push_back([c = Ref<FreePlayCursor>(&cursor)] {
+        if (c) c->Choose();
+    });
+
+    GameObject& back = Widget(kFreePlayBackButton, page, {0, 1}, {80, -130}, {104, 104});
+    Picture(back, "button-back", 0x8a74e8);
+    Bind(back, [](Loader& l) { l.BackToMenu(); }, {"pause"});
+}
+
+void LoadingPanel(Loader& loader) {
+    GameObject& panel = Overlay(kMenuLoadingPanel, 500);
+    Picture(panel, "", 0x0e0b1c, 0.85f);
+    panel.AddComponent<Button>();  // nothing under it is used while the battle loads
+    loader.loadingPanel = &panel;
+    GameObject& box = Centred("LoadingBox", panel, {0, 0}, {720, 240});
+    Picture(box, "panel-loading", 0x2a2050).raycastTarget = false;
+    GameObject& bar = Centred("LoadingSlider", box, {0, -40}, {600, 30});
+    auto& slider = bar.AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 1;
+    slider.backgroundSprite = "slider-track";
+    slider.fillSprite = "slider-fill";
+    loader.slider = &slider;
+    loader.loadingTxt = &Words(Centred("LoadingText", box, {0, 40}, {640, 60}), "Loading 0%", 40);
+}
+
+void Build() {
+    const MenuContent content = ReadMenuContent();
+
+    GameObject& camObject = GameObject::Create("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.localPosition = {0, 0, -10};
+    Camera& cam = camObject.AddComponent<Camera>();
+    cam.orthographicSize = 5;
+    cam.background = Color::Hex(0x1a1a2e);
+
+    GameObject& controller = GameObject::Create("Loader");
+    Loader& loader = controller.AddComponent<Loader>();
+    for (const MenuWeek& w : content.weeks) loader.weeksNames.push_back(w.recordName);
+    loader.weekCoinsWorth = content.prices;
+
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& background = GameObject::Create("Background", &canvas);
+    Stretch(background);
+    Picture(background, "menu-background", 0x2a2050).raycastTarget = false;
+
+    MainPage(canvas, loader);
+    StoryPage(canvas, loader, content);
+    FreePlayPage(canvas, loader, content);
+    CoinBalance(canvas, loader);
+    OutOfCoinsPanel(loader);
+    LoadingPanel(loader);
+    AddBattleAds();
+}
+
+// Off the main thread while the menu loads: the sounds its buttons and music play decode into
+// the clip cache, so the first press plays at once.
+std::vector<std::function<void()>> PrepareMenu() {
+    std::vector<std::function<void()>> steps;
+    for (const char* sound : {"Confirm-Menu", "Cancel-Menu", "Splash-Intro"})
+        steps.push_back([sound] { Audio::LoadClip(sound); });
+    return steps;
+}
+
+}  // namespace
+
+void RegisterMainMenuScene() { SceneManager::Register({kMenuScene, Build, PrepareMenu}); }
+
+}  // namespace bd::scenes
