@@ -2,34 +2,32 @@
 
 #include "platform/log.h"
 
-namespace bd::PushSdk {
+namespace bd {
+
 namespace {
 
-struct State {
-    bool started = false;
-    std::string appId;
-};
-
-State& S() {
-    static State state;
-    return state;
+std::unique_ptr<PushSdk>& Current() {
+    static std::unique_ptr<PushSdk> sdk = std::make_unique<SimulatedPushSdk>();
+    return sdk;
 }
 
 }  // namespace
 
-void Initialize(std::string_view appId) {
-    if (S().started) {
+PushSdk& PushSdk::Get() { return *Current(); }
+
+void PushSdk::Install(std::unique_ptr<PushSdk> sdk) {
+    Current() = sdk ? std::move(sdk) : std::make_unique<SimulatedPushSdk>();
+}
+
+void SimulatedPushSdk::Initialize(std::string_view appId) {
+    if (started_) {
         Log::Info("push sdk: already started; start ignored");
         return;
     }
     if (appId.empty()) Log::Warn("push sdk: started without an app id");
-    S().started = true;
-    S().appId = std::string(appId);
-    Log::Info("push sdk: started (simulated: no notifications are delivered)");
+    started_ = true;
+    appId_ = std::string(appId);
+    Log::Info("push sdk: started with app id " + appId_ + " (simulated: no notifications are delivered)");
 }
 
-bool Initialized() { return S().started; }
-
-const std::string& AppId() { return S().appId; }
-
-}  // namespace bd::PushSdk
+}  // namespace bd

@@ -9,8 +9,12 @@
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/widgets.h"
+#include "scenes/startup_layout.h"
 
 namespace bd::scenes {
+
+using layout::FullScreen;
+using layout::Widget;
 
 namespace {
 
@@ -37,29 +41,15 @@ std::vector<std::string> LinesOf(int week, int song) {
     return lines;
 }
 
-GameObject& Widget(const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, bool active = true) {
-    GameObject& g = GameObject::Create(name, &parent, active);
-    g.rect.anchorMin = g.rect.anchorMax = anchor;
-    g.rect.anchoredPosition = position;
-    g.rect.sizeDelta = size;
-    return g;
-}
-
 }  // namespace
 
 void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel) {
     startPanel.SetActive(false);  // the dialogue's manager shows it
 
-    GameObject& root = GameObject::Create(kDialogueRoot, &canvas);
-    root.rect.anchorMin = {0, 0};
-    root.rect.anchorMax = {1, 1};
-    root.rect.sizeDelta = {0, 0};
+    GameObject& root = FullScreen(kDialogueRoot, &canvas);
 
     // A tap anywhere goes on; so do Enter and Space.
-    GameObject& next = GameObject::Create(kContinueButton, &root);
-    next.rect.anchorMin = {0, 0};
-    next.rect.anchorMax = {1, 1};
-    next.rect.sizeDelta = {0, 0};
+    GameObject& next = FullScreen(kContinueButton, &root);
     auto& nextImage = next.AddComponent<Image>();
     nextImage.color = Color{0, 0, 0, 0.25f};  // dims the stage a little behind the box
     auto& nextButton = next.AddComponent<Button>();
@@ -70,7 +60,7 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
     for (int i = 0; i < kPortraits; ++i) {
         const std::string name = "Portrait-" + std::to_string(i);
         const float x = i == 0 ? 1010.0f : 270.0f;
-        GameObject& p = Widget(name.c_str(), root, {0, 0}, {x, 430}, {300, 300}, false);
+        GameObject& p = Widget(name, &root, {0, 0}, {x, 430}, {300, 300}, false);
         auto& image = p.AddComponent<Image>();
         image.sprite = "portrait-" + std::to_string(i);
         image.placeholder = Color::Hex(i == 0 ? 0x33b6ff : 0xc24b99);
@@ -79,19 +69,19 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
         ui.portraits.emplace_back(&p);
     }
 
-    GameObject& box = Widget(kDialogueBox, root, {0.5f, 0}, {0, 160}, {1100, 260});
+    GameObject& box = Widget(kDialogueBox, &root, {0.5f, 0}, {0, 160}, {1100, 260});
     auto& boxImage = box.AddComponent<Image>();
     boxImage.sprite = "dialogue-box-castle";
     boxImage.placeholder = Color::Hex(0x2a2050);
     boxImage.raycastTarget = false;
-    GameObject& textObject = Widget(kDialogueText, box, {0.5f, 0.5f}, {0, 10}, {980, 180});
+    GameObject& textObject = Widget(kDialogueText, &box, {0.5f, 0.5f}, {0, 10}, {980, 180});
     auto& text = textObject.AddComponent<Text>();
     text.fontSize = 34;
     text.align = Text::Align::Left;
     text.color = Color::Hex(0xf6eedc);
     text.richText = false;  // lines are typed a character at a time: no half-typed tags
     text.raycastTarget = false;
-    GameObject& hint = Widget("ContinueHint", box, {1, 0}, {-160, 48}, {220, 30});
+    GameObject& hint = Widget("ContinueHint", &box, {1, 0}, {-160, 48}, {220, 30});
     auto& hintText = hint.AddComponent<Text>();
     hintText.text = "tap or Enter";
     hintText.fontSize = 20;

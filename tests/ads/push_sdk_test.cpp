@@ -6,14 +6,16 @@
 namespace bd::test {
 namespace {
 
-TEST(PushSdk, StartsOncePerRunWithTheFirstAppId) {
+TEST(PushSdk, TheStandInStartsOncePerRunWithTheFirstAppIdAndSaysSo) {
     Log::SetConsoleLevel("off");
     Log::Capture log;
-    PushSdk::Initialize("app-1");
-    PushSdk::Initialize("app-2");
-    EXPECT_TRUE(PushSdk::Initialized());
-    EXPECT_EQ(PushSdk::AppId(), "app-1");
-    EXPECT_EQ(log.Count("push sdk: started"), 1);
+    SimulatedPushSdk sdk;
+    sdk.Initialize("app-1");
+    sdk.Initialize("app-2");
+    EXPECT_TRUE(sdk.Initialized());
+    EXPECT_EQ(sdk.AppId(), "app-1");
+    EXPECT_EQ(log.Count("push sdk: started with app id app-1"), 1);
+    EXPECT_FALSE(log.Contains("app-2 "));
     EXPECT_TRUE(log.Contains("push sdk: already started"));
 }
 

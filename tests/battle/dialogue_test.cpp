@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
+#include "support/counting_audio.h"
 #include "dialogue/dialogue_manager.h"
 #include "dialogue/dialogue_tables.h"
 #include "platform/engine.h"
@@ -16,35 +17,6 @@
 
 namespace bd::test {
 namespace {
-
-// The silent device, counting how often each clip was started.
-class CountingAudio final : public AudioDevice {
-public:
-    std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string name) override {
-        return inner_.Load(file, std::move(name));
-    }
-    void Play(AudioSource& s) override {
-        if (s.clip) ++plays[s.clip->name];
-        inner_.Play(s);
-    }
-    void Stop(AudioSource& s) override { inner_.Stop(s); }
-    void SetVolume(AudioSource& s) override { inner_.SetVolume(s); }
-    void SetGlobalPause(bool paused) override { inner_.SetGlobalPause(paused); }
-    void Tick(double realDelta) override { inner_.Tick(realDelta); }
-    void Forget(AudioSource& s) override { inner_.Forget(s); }
-    std::map<std::string, int> plays;
-
-private:
-    SilentAudio inner_;
-};
-
-class CountingFace final : public Backend {
-public:
-    double FrameDelta() override { return 1.0 / 60.0; }
-    void PollEvents(std::vector<InputEvent>&) override {}
-    AudioDevice& Audio() override { return audio; }
-    CountingAudio audio;
-};
 
 class Dialogue : public BattleTest {
 protected:

@@ -1,0 +1,49 @@
+#pragma once
+// A face with a fixed 1/60 s step and the silent audio device, counting how often each clip was
+// started, for tests of which sounds play and how often.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/headless/silent_audio.h"
+
+namespace bd::test {
+
+class CountingAudio final : public AudioDevice {
+public:
+    std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string name) override {
+        return inner_.Load(file, std::move(name));
+    }
+    void Play(AudioSource& s) override {
+        if (s.clip) ++plays[s.clip->name];
+        inner_.Play(s);
+    }
+    void Stop(AudioSource& s) override {
+        if (s.clip) ++stops[s.clip->name];
+        inner_.Stop(s);
+    }
+    void SetVolume(AudioSource& s) override { inner_.SetVolume(s); }
+    void SetGlobalPause(bool paused) override { inner_.SetGlobalPause(paused); }
+    void Tick(double realDelta) override { inner_.Tick(realDelta); }
+    void Forget(AudioSource& s) override { inner_.Forget(s); }
+
+    std::map<std::string, int> plays, stops;  // by clip name
+
+private:
+    SilentAudio inner_;
+};
+
+// Frames of 1/60 s, no input of its own (tests push events), web addresses logged only.
+class CountingFace final : public Backend {
+public:
+    double FrameDelta() override { return 1.0 / 60.0; }
+    void PollEvents(std::vector<InputEvent>&) override {}
+    AudioDevice& Audio() override { return audio; }
+    void OpenURL(std::string_view url) override { opened.emplace_back(url); }
+    CountingAudio audio;
+    std::vector<std::string> opened;  // every address asked for
+};
+
+}  // namespace bd::test
