@@ -1,8 +1,5 @@
 #include "data/progress_keys.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "platform/store.h"
 
 namespace bd::progress {
@@ -19,19 +16,12 @@ bool IsWeekUnlocked(Store& store, std::int32_t week) {
 
 void UnlockWeek(Store& store, std::int32_t week) { store.SetString(WeekKey(week), kUnlocked); }
 
+// Both are one atomic step of the store: another game on the same save cannot slip a write in
+// between the read and the write.
 bool RecordBestScore(Store& store, std::string_view key, std::int32_t score) {
-    if (store.GetInt(key) >= score) return false;
-    store.SetInt(key, score);
-    return true;
+    return store.SetIntIfGreater(key, score);
 }
 
-std::int32_t AddCoins(Store& store, std::int32_t change) {
-    const std::int64_t sum = std::int64_t{store.GetInt(kCoins)} + change;
-    const auto balance = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-    store.SetInt(kCoins, balance);
-    return balance;
-}
+std::int32_t AddCoins(Store& store, std::int32_t change) { return store.AddInt(kCoins, change); }
 
 }  // namespace bd::progress

@@ -31,9 +31,11 @@ bool IsWeekUnlocked(Store& store, std::int32_t week);
 void UnlockWeek(Store& store, std::int32_t week);
 
 // Writes `score` under `key` only when it beats the stored value; true when it was written.
+// The read and the write are one atomic step of the store (as for AddCoins).
 bool RecordBestScore(Store& store, std::string_view key, std::int32_t score);
 
-// Reads "Coins", adds `change` and writes the sum (kept within 32 bits); returns the new balance.
+// Adds `change` to "Coins" (kept within 32 bits) in one atomic step of the store, so two games on
+// one save never lose each other's coins; returns the new balance.
 std::int32_t AddCoins(Store& store, std::int32_t change);
 
 }  // namespace bd::progress

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "platform/log.h"
 
@@ -35,6 +36,19 @@ constexpr const char* kGetInt =
 constexpr const char* kGetText =
     "SELECT value FROM progress WHERE key = ?1 AND typeof(value) = 'text'";
 constexpr const char* kAll = "SELECT key, value FROM progress ORDER BY key";
+// The value as GetInt reads it, inside the one statement that changes it: nothing can write
+// between the read and the write. (An INSERT from a SELECT needs its WHERE before ON CONFLICT.)
+#define BD_READ_INT                                                                           \
+    "coalesce((SELECT CASE WHEN typeof(value) = 'integer' AND value BETWEEN -2147483648 AND" \
+    " 2147483647 THEN value ELSE 0 END FROM progress WHERE key = ?1), 0)"
+constexpr const char* kAddInt =
+    "INSERT INTO progress (key, value)"
+    " SELECT ?1, max(-2147483648, min(2147483647, " BD_READ_INT " + ?2)) WHERE true"
+    " ON CONFLICT (key) DO UPDATE SET value = excluded.value RETURNING value";
+constexpr const char* kSetIfGreater =
+    "INSERT INTO progress (key, value) SELECT ?1, ?2 WHERE ?2 > " BD_READ_INT
+    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+#undef BD_READ_INT
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -77,6 +91,20 @@ int ExecText(sqlite3* db, const char* sql, std::string* firstColumn) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// ExecText, tried again while another process holds the lock. Opening a store that other
+// processes open at the same moment (switching a new file to WAL, creating the table) can be
+// refused at once instead of waiting in the busy handler, where SQLite sees a possible deadlock.
+int ExecWaiting(sqlite3* db, const char* sql, std::string* firstColumn) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const int rc = ExecText(db, sql, firstColumn);
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() > giveUp)
+            return rc;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 Opened Fail(sqlite3* db, OpenOutcome outcome, std::string reason) {
     sqlite3_close_v2(db);
     return {nullptr, outcome, std::move(reason)};
@@ -93,7 +121,7 @@ Opened OpenFile(const fs::path& file) {
         return Fail(db, OpenOutcome::CannotWrite, "the file is read-only");
     }
     std::string mode;
-    rc = ExecText(db, "PRAGMA journal_mode = WAL", &mode);
+    rc = ExecWaiting(db, "PRAGMA journal_mode = WAL", &mode);
     if (rc != SQLITE_OK) {
         return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
                     Message(db, rc));
@@ -101,24 +129,24 @@ Opened OpenFile(const fs::path& file) {
     if (mode != "wal") {
         return Fail(db, OpenOutcome::CannotWrite, "cannot use a write-ahead log (" + mode + ")");
     }
-    rc = ExecText(db, "PRAGMA synchronous = FULL", nullptr);
+    rc = ExecWaiting(db, "PRAGMA synchronous = FULL", nullptr);
     if (rc != SQLITE_OK) return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
     std::string check;
-    rc = ExecText(db, "PRAGMA quick_check", &check);
+    rc = ExecWaiting(db, "PRAGMA quick_check", &check);
     if (rc != SQLITE_OK) {
         return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
                     Message(db, rc));
     }
     if (check != "ok") return Fail(db, OpenOutcome::Damaged, "integrity check: " + check);
-    rc = ExecText(db, kSchema, nullptr);
+    rc = ExecWaiting(db, kSchema, nullptr);
     if (rc != SQLITE_OK) {
         return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
                     Message(db, rc));
     }
     // Take the write lock once, so that a folder where the log cannot be written shows up now
     // rather than as a lost write later.
-    rc = ExecText(db, "BEGIN IMMEDIATE", nullptr);
-    if (rc == SQLITE_OK) rc = ExecText(db, "COMMIT", nullptr);
+    rc = ExecWaiting(db, "BEGIN IMMEDIATE", nullptr);
+    if (rc == SQLITE_OK) rc = ExecWaiting(db, "COMMIT", nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
@@ -165,24 +193,23 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& reason)
 struct Store::Impl {
     sqlite3* db = nullptr;
     fs::path file;
-    Statement set, getInt, getText;
+    Statement set, getInt, getText, addInt, setIfGreater;
 
     ~Impl() {
         // Statements first, then the connection (the last connection checkpoints the log).
-        sqlite3_finalize(set.stmt);
-        sqlite3_finalize(getInt.stmt);
-        sqlite3_finalize(getText.stmt);
-        set.stmt = getInt.stmt = getText.stmt = nullptr;
+        for (Statement* s : {&set, &getInt, &getText, &addInt, &setIfGreater}) {
+            sqlite3_finalize(s->stmt);
+            s->stmt = nullptr;
+        }
         sqlite3_close_v2(db);
     }
 
     bool Prepare() {
-        return sqlite3_prepare_v3(db, kSet, -1, SQLITE_PREPARE_PERSISTENT, &set.stmt, nullptr) ==
-                   SQLITE_OK &&
-               sqlite3_prepare_v3(db, kGetInt, -1, SQLITE_PREPARE_PERSISTENT, &getInt.stmt,
-                                  nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v3(db, kGetText, -1, SQLITE_PREPARE_PERSISTENT, &getText.stmt,
-                                  nullptr) == SQLITE_OK;
+        const std::pair<const char*, Statement*> all[] = {
+            {kSet, &set}, {kGetInt, &getInt}, {kGetText, &getText}, {kAddInt, &addInt}, {kSetIfGreater, &setIfGreater}};
+        for (const auto& [sql, s] : all)
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr) != SQLITE_OK) return false;
+        return true;
     }
 
     void BindKey(sqlite3_stmt* stmt, std::string_view key) {
@@ -278,6 +305,39 @@ void Store::SetString(std::string_view key, std::string_view value) {
     sqlite3_bind_text(impl_->set.stmt, 2, value.data(), static_cast<int>(value.size()),
                       SQLITE_STATIC);
     impl_->Write(key);
+}
+
+std::int32_t Store::AddInt(std::string_view key, std::int32_t change) {
+    sqlite3_stmt* s = impl_->addInt.stmt;
+    if (!s) return 0;
+    impl_->BindKey(s, key);
+    sqlite3_bind_int(s, 2, change);
+    int rc = sqlite3_step(s);
+    std::optional<std::int32_t> value;
+    if (rc == SQLITE_ROW) {
+        value = sqlite3_column_int(s, 0);
+        rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
+        value.reset();
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return value ? *value : GetInt(key);
+}
+
+bool Store::SetIntIfGreater(std::string_view key, std::int32_t value) {
+    sqlite3_stmt* s = impl_->setIfGreater.stmt;
+    if (!s) return false;
+    impl_->BindKey(s, key);
+    sqlite3_bind_int(s, 2, value);
+    const int rc = sqlite3_step(s);
+    const bool written = rc == SQLITE_DONE && sqlite3_changes(impl_->db) > 0;
+    if (rc != SQLITE_DONE) Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return written;
 }
 
 std::int32_t Store::GetInt(std::string_view key) {

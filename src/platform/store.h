@@ -2,7 +2,7 @@
 // The durable key-value store behind saved progress: 32-bit integers and texts under text keys,
 // in one SQLite database file in the user's data folder. Every Set is committed and synced on its
 // own before it returns (WAL, synchronous FULL), so a value set just before the game is killed is
-// there on the next start. A missing key reads as 0 or as the empty text; so does a key that holds
+// there on the next start. A writer waits up to five seconds for another process's write. A missing key reads as 0 or as the empty text; so does a key that holds
 // the other kind. Keys are compared exactly and always bound as statement parameters.
 //
 // The store never stops the game: a store file that is not a database (or is damaged) is moved
@@ -37,6 +37,15 @@ public:
     std::int32_t GetInt(std::string_view key);            // 0 when missing
     void SetString(std::string_view key, std::string_view value);
     std::string GetString(std::string_view key);          // empty when missing
+
+    // Read-change-write in one atomic step of the database (one statement), so two processes on
+    // one store (two games, or a game and a tool) never lose each other's change. The value is
+    // what GetInt reads (0 when missing or holding text).
+    // Adds `change`, keeping the sum within 32 bits; returns the new value (the old one when the
+    // write failed, logged).
+    std::int32_t AddInt(std::string_view key, std::int32_t change);
+    // Writes `value` only when it is greater than the value; true when it was written.
+    bool SetIntIfGreater(std::string_view key, std::int32_t value);
 
     // Every key with its value, sorted by key (bytewise). For tools; the game does not list keys.
     struct Entry {

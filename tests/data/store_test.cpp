@@ -9,7 +9,9 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "data/progress_keys.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "temp_dir.h"
@@ -230,6 +232,46 @@ TEST_F(StoreTest, EveryAcknowledgedWriteSurvivesAKill) {
                             << store->GetString(key) << "'";
         }
     }
+}
+
+// Several games on one save at once: each opens it at the same moment, adds coins and records
+// best scores while the others do the same. Every coin is there afterwards and the best score is
+// the best of all, since each read-change-write is one step that no other process can slip into.
+TEST_F(StoreTest, ManyProcessesAddingAtOnceLoseNothing) {
+    constexpr int kProcesses = 8, kAdds = 60;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) != 0) _exit(20);  // all start together when the pipe closes
+            Log::Capture log;
+            auto store = Store::Open(dir.path);
+            if (!store->Persistent()) _exit(21);
+            for (int i = 0; i < kAdds; ++i) {
+                progress::AddCoins(*store, p + 1);
+                // Each process's scores rise, and they interleave with the others'.
+                progress::RecordBestScore(*store, "0Score", i * kProcesses + p);
+            }
+            _exit(log.Lines().empty() ? 0 : 22);
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "21: the store could not be opened on disk, 22: a log line";
+    }
+    auto store = Store::Open(dir.path);
+    EXPECT_EQ(store->GetInt("Coins"), kAdds * kProcesses * (kProcesses + 1) / 2) << "every coin of every process";
+    EXPECT_EQ(store->GetInt("0Score"), (kAdds - 1) * kProcesses + kProcesses - 1) << "the best of all";
 }
 
 TEST_F(StoreTest, TheDataFolderFollowsXdgThenHome) {
