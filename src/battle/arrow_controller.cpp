@@ -6,6 +6,7 @@
 #include "battle/game_manager.h"
 #include "battle/screen_size.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -119,6 +120,24 @@ Routine ArrowController::SpawnArrows(float delai, int arrowId, float duration) {
             }
         }
     }
+}
+
+namespace {
+
+void HidePictures(GameObject& g) {
+    if (auto* sprite = g.GetComponent<SpriteRenderer>()) sprite->enabled = false;
+    if (auto* trail = g.GetComponent<TrailRenderer>()) trail->enabled = false;
+    for (size_t i = 0; i < g.ChildCount(); ++i)
+        if (GameObject* c = g.Child(i)) HidePictures(*c);
+}
+
+}  // namespace
+
+void ArrowController::HidePlayField() {
+    for (const auto& root : Engine::Get().Roots())
+        if (root->tag == "Arrow") HidePictures(*root);
+    for (const Ref<GameObject>& fixed : controls)
+        if (fixed) HidePictures(*fixed);
 }
 
 }  // namespace bd

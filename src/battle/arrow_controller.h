@@ -33,6 +33,11 @@ public:
     // Starts one routine per note entry of the song's sections (all in this frame).
     void SpawnArrowsBySong(const std::vector<Note>& notes);
 
+    // Once the battle is over: hides the pictures of the arrows still on the way up (with their
+    // trails) and of the four fixed arrows. Only the pictures go, so no overlap ends and no
+    // count changes.
+    void HidePlayField();
+
     // The world height at which new arrows start: one unit below a screen centred on y = 0.
     float SpawnY() const { return -(screenBoundries.y + 1); }
 

@@ -33,10 +33,16 @@ Routine GameManager::SetGameOver() {
     resultEnabled = false;
     // Nothing was played: nothing is shown, paid or stored.
     if (!setUpError.empty()) co_return;
+    // Given up: the playing HUD went with the health, and the arrows still on their way go now.
+    if (UiManager* ui = UiManager::instance.Get(); ui && ui->controlsHolder && !ui->controlsHolder->ActiveSelf())
+        if (ArrowController* spawner = ArrowController::instance.Get()) spawner->HidePlayField();
     co_await Seconds{0.5};
 
     // The battle is over for the player: no further arrows, no music, no controls.
-    if (ArrowController* spawner = ArrowController::instance.Get()) spawner->StopAllRoutines();
+    if (ArrowController* spawner = ArrowController::instance.Get()) {
+        spawner->StopAllRoutines();
+        spawner->HidePlayField();  // the arrows left go with the HUD
+    }
     if (songInst) songInst->Stop();
     if (songVoices) songVoices->Stop();
     UiManager* ui = UiManager::instance.Get();
@@ -106,6 +112,7 @@ Routine GameManager::SetGameOver() {
                 progress::UnlockWeek(store, GameData::weekID + 1);
         }
     }
+    if (ui) ui->ArrangeResultButtons();
     result = lost ? "lost" : "won";
 
     gameStarted = false;

@@ -98,6 +98,9 @@ public:
     void Claim();
     void ClaimX4WatchAds(bool finished);
     Routine AnimateText(int coinReward);
+    // Centres the result panel's shown buttons in one row (home, try again, next, claim), so that
+    // the row stays centred whichever layout shows and once the claim has gone.
+    void ArrangeResultButtons();
     // ui_manager_loading.cpp: loads a scene behind the loading panel.
     Routine LoadScene(std::string sceneName);
     // Set by the result when it moved the run state's song number on (a won story song that is

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ads/interstitial_ad_manager.h"
 #include "ads/rewarded_video_ad_manager.h"
@@ -110,8 +111,26 @@ void UiManager::Claim() {
     });
 }
 
+void UiManager::ArrangeResultButtons() {
+    constexpr float kGap = 24;
+    std::vector<GameObject*> shown;
+    float width = 0;
+    for (const Ref<GameObject>* b : {&toHome, &tryAgain, &toNextSong, &claimBtn}) {
+        if (!*b || !(*b)->ActiveSelf()) continue;
+        shown.push_back(b->Get());
+        width += shown.back()->rect.sizeDelta.x;
+    }
+    if (shown.empty()) return;
+    float x = -(width + kGap * static_cast<float>(shown.size() - 1)) / 2;
+    for (GameObject* b : shown) {
+        b->rect.anchoredPosition.x = x + b->rect.sizeDelta.x / 2;
+        x += b->rect.sizeDelta.x + kGap;
+    }
+}
+
 void UiManager::ClaimX4WatchAds(bool finished) {
     if (claimBtn) claimBtn->SetActive(false);
+    ArrangeResultButtons();
     // The reward paid by the result is the one the panel shows.
     const std::string shown = coins ? coins->text : std::string();
     int reward = 0;

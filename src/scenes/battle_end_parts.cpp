@@ -65,21 +65,25 @@ GameObject& AddButton(const std::string& name, GameObject& parent, Vec2 position
     return g;
 }
 
-void ResultPanel(GameObject& panel, UiManager& ui) {
-    Text& title = AddText(Widget("GameOverText", panel, {0, 262}, {700, 60}), "Results", 46);
-    title.bold = true;
-    ui.gameOverText = &title;
+void ResultPanel(GameObject& panelObject, UiManager& ui) {
+    // The contents go on the panel's box (the panel object itself dims the screen behind it).
+    GameObject* boxObject = panelObject.FindChild("GameOverPanelBox");
+    GameObject& panel = boxObject ? *boxObject : panelObject;
 
-    // The won and lost parts, one over the other: the routine shows one of them.
-    // The pictures carry their own lettering.
-    GameObject& won = Widget("YouWin", panel, {0, 188}, {396, 100}, false);
+    // The won and lost banners, one over the other: the routine shows one of them. The pictures
+    // carry their own lettering, so the title text is a sub-title under them rather than a second
+    // heading over them.
+    GameObject& won = Widget("YouWin", panel, {0, 240}, {396, 100}, false);
     AddPicture(won, "result-won", 0x3ee08f).raycastTarget = false;
     ui.youWin = &won;
-    GameObject& lost = Widget("YouLose", panel, {0, 188}, {446, 100}, false);
+    GameObject& lost = Widget("YouLose", panel, {0, 240}, {446, 100}, false);
     AddPicture(lost, "result-lost", 0xff4f6a).raycastTarget = false;
     ui.youLose = &lost;
     // The turning decoration goes with the won part.
     if (ui.radial) ui.radial->SetActive(false);
+    Text& title = AddText(Widget("GameOverText", panel, {0, 168}, {700, 40}), "Results", 28, 0xc9c3ff);
+    title.bold = true;
+    ui.gameOverText = &title;
 
     struct Row {
         const char* name;

@@ -1,5 +1,7 @@
 #include "scenes/battle_scene.h"
 
+#include <algorithm>
+
 #include "battle/arrow_controller.h"
 #include "battle/compliment_trigger.h"
 #include "battle/fixed_arrow.h"
@@ -39,15 +41,36 @@ private:
     }
 };
 
-// Keeps the health bar's icons where the two colours of the bar meet.
+// Keeps the health bar's icons where the two colours of the bar meet, but never past its ends:
+// near full or no health the pair stops where its outer icon reaches the bar's end, so that
+// neither icon slides off the bar over a character.
 class IconsFollowBar : public Behaviour {
 public:
     Ref<Slider> bar;
     float width = 0;
     void Update() override {
-        if (bar) gameObject().rect.anchoredPosition.x = (bar->NormalizedValue() - 0.5f) * width;
+        if (!bar) return;
+        float left = 0, right = 0;  // how far the icons reach either side of the meeting point
+        Reach(gameObject(), 0, left, right);
+        const float x = (bar->NormalizedValue() - 0.5f) * width;
+        const float lo = -width / 2 + left, hi = width / 2 - right;
+        gameObject().rect.anchoredPosition.x = lo <= hi ? std::clamp(x, lo, hi) : (lo + hi) / 2;
+    }
+
+private:
+    static void Reach(const GameObject& g, float at, float& left, float& right) {
+        for (size_t i = 0; i < g.ChildCount(); ++i) {
+            const GameObject* c = g.Child(i);
+            if (!c) continue;
+            const float x = at + c->rect.anchoredPosition.x, half = c->rect.sizeDelta.x / 2;
+            left = std::max(left, half - x);
+            right = std::max(right, x + half);
+            Reach(*c, x, left, right);
+        }
     }
 };
+
+constexpr unsigned kBackdrop = 0x0e0b1c;  // the dimming behind panels, as the loading panel's
 
 GameObject& Widget(const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size, bool active = true) {
     GameObject& g = GameObject::Create(name, parent, active);
@@ -56,6 +79,29 @@ GameObject& Widget(const char* name, GameObject* parent, Vec2 anchor, Vec2 posit
     g.rect.sizeDelta = size;
     return g;
 }
+
+// A panel over the play field: the object itself spans the screen and dims it (it takes no clicks
+// of its own), its first child is the panel's box with its picture, drawn over the dimming; what
+// goes on the panel is laid out from the screen's centre, where the box sits.
+GameObject& DimmedPanel(const char* name, GameObject& canvas, const char* picture, Vec2 boxSize, Vec2 boxAt = {0, 0}) {
+    GameObject& panel = GameObject::Create(name, &canvas, false);
+    panel.rect.anchorMin = {0, 0};
+    panel.rect.anchorMax = {1, 1};
+    panel.rect.sizeDelta = {0, 0};
+    auto& dim = panel.AddComponent<Image>();
+    dim.color = Color::Hex(kBackdrop, 0.6f);
+    dim.raycastTarget = false;
+    GameObject& box = GameObject::Create(std::string(name) + "Box", &panel);
+    box.rect.anchorMin = box.rect.anchorMax = {0.5f, 0.5f};
+    box.rect.anchoredPosition = boxAt;
+    box.rect.sizeDelta = boxSize;
+    auto& image = box.AddComponent<Image>();
+    image.sprite = picture;
+    image.placeholder = Color::Hex(0x2a2050);
+    image.raycastTarget = false;
+    return panel;
+}
+
 
 // A picture in its own colours; `colour` is the flat box shown if it were missing.
 Image& Picture(GameObject& g, const char* sprite, unsigned colour, float alpha = 1) {
@@ -228,9 +274,9 @@ void Build() {
     GameObject& player2IconParent = Widget("Player2IconParent", &icons, {0.5f, 0.5f}, {0, 0}, {0, 0});
     // The points so far and the streak of hits since the last miss, just above the bar (below the
     // girlfriend where she stands) and hidden with it.
-    GameObject& scoreLineObject = Widget("ScoreLine", &barHolder, {0.5f, 0.5f}, {0, 42}, {kBarWidth, 34});
+    GameObject& scoreLineObject = Widget("ScoreLine", &barHolder, {0.5f, 0.5f}, {0, 70}, {kBarWidth, 30});
     auto& scoreLine = scoreLineObject.AddComponent<Text>();
-    scoreLine.fontSize = 24;
+    scoreLine.fontSize = 22;
     scoreLine.bold = true;
     scoreLine.color = Color::Hex(0xf4f1ff);
     scoreLine.outline = Color::Hex(0x101018);
@@ -255,20 +301,20 @@ void Build() {
     start.actions = {"submit"};
     Label(startButton, "Start", 40);
 
-    GameObject& gameOverPanel = Widget("GameOverPanel", &canvas, {0.5f, 0.5f}, {0, 0}, {760, 620}, false);
-    Picture(gameOverPanel, "panel-result", 0x2a2050);
-    GameObject& radialObject = Widget("Radial", &gameOverPanel, {0.5f, 0.5f}, {0, 120}, {640, 640});
+    // The result's box sits low enough for its top edge to stay clear of the banner across the top
+    // (64 px), whichever layout shows and whether or not the banner is up.
+    GameObject& gameOverPanel = DimmedPanel("GameOverPanel", canvas, "panel-result", {760, 620}, {0, -24});
+    GameObject& gameOverBox = *gameOverPanel.FindChild("GameOverPanelBox");
+    GameObject& radialObject = Widget("Radial", &gameOverBox, {0.5f, 0.5f}, {0, 120}, {640, 640});
     Picture(radialObject, "result-decoration", 0xffd23f, 0.35f).raycastTarget = false;
     radialObject.AddComponent<radial>();
 
-    GameObject& outOfHealthPanel = Widget("OutOfHealthPanel", &canvas, {0.5f, 0.5f}, {0, 0}, {680, 460}, false);
-    Picture(outOfHealthPanel, "panel-out-of-health", 0x2a2050);
+    GameObject& outOfHealthPanel = DimmedPanel("OutOfHealthPanel", canvas, "panel-out-of-health", {680, 460});
     GameObject& outOfHealthTextObject = Widget("OutOfHealthText", &outOfHealthPanel, {0.5f, 0.5f}, {0, 0}, {600, 80});
     auto& outOfHealthText = outOfHealthTextObject.AddComponent<Text>();
     outOfHealthText.fontSize = 40;
 
-    GameObject& pausePanel = Widget("PausePanel", &canvas, {0.5f, 0.5f}, {0, 0}, {620, 480}, false);
-    Picture(pausePanel, "panel-pause", 0x2a2050);
+    GameObject& pausePanel = DimmedPanel("PausePanel", canvas, "panel-pause", {620, 480});
     // While it shows, the panel takes every tap and key: the lane buttons and keys under it do nothing.
     pausePanel.AddComponent<ModalPanel>();
     GameObject& resume = Widget(kResumeButton, &pausePanel, {0.5f, 0.5f}, {-150, -40}, {112, 112});
