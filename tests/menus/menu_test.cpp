@@ -1,0 +1,495 @@
+// The menu scene: first display, pages, the story-mode page and buying weeks, the free-play list,
+// coins from videos and the battle's load, driven headless as a player (or a script) would.
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "ads/sdk_initializer.h"
+#include "audio/audio_manager.h"
+#include "battle/game_manager.h"
+#include "data/game_data.h"
+#include "data/progress_keys.h"
+#include "menu_fixture.h"
+#include "menus/scene_loading.h"
+#include "platform/ad_sdk_sim.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "scenes/battle_scene.h"
+#include "scenes/main_menu_scene.h"
+#include "scenes/survivors.h"
+
+namespace bd::test {
+namespace {
+
+// Counts the interstitials the game asks for; every show is possible.
+class CountingAdSdk final : public AdSdk {
+public:
+    int* interstitials;
+    explicit CountingAdSdk(int* counter) : interstitials(counter) {}
+    void Init(std::string_view, const std::vector<AdUnit>&) override {}
+    void ValidateIntegration() override {}
+    void SetConsent(bool) override {}
+    void LoadBanner(BannerSize, BannerPosition, std::string_view) override {}
+    void HideBanner() override {}
+    void DisplayBanner() override {}
+    void DestroyBanner() override {}
+    void LoadInterstitial() override {}
+    bool IsInterstitialReady() override { return true; }
+    void ShowInterstitial(std::string_view) override { ++*interstitials; }
+    bool IsRewardedVideoAvailable() override { return false; }
+    void ShowRewardedVideo(std::string_view) override {}
+};
+
+class Menu : public MenuTest {
+protected:
+    // The menu with an SDK that only counts interstitials.
+    void OpenCountingAds() {
+        interstitials = 0;
+        // A run's SDK starter runs once; a menu opened again keeps it.
+        if (!Engine::Get().Find("SdkInitializer")) SdkInitializer::sdkInitDone = false;
+        AdSdk::Install(std::make_unique<CountingAdSdk>(&interstitials));
+        scenes::CreateSurvivors();
+        SceneManager::LoadScene(scenes::kMenuScene);
+        Frame();
+        ASSERT_TRUE(RunUntil([] { return SdkInitializer::sdkInitDone; }));
+        Frames(2);  // the managers have subscribed
+    }
+    bool StartShown() { return Shown(L().startBtn) && !Shown(L().unlockBtn) && !Shown(L().watchAdBtn); }
+    bool LockedShown() { return !Shown(L().startBtn) && Shown(L().unlockBtn) && Shown(L().watchAdBtn); }
+    std::string UnlockCaption() { return L().unlockBtn->Child(0)->GetComponent<Text>()->text; }
+    GameObject& Entry(const std::string& song) {
+        GameObject* e = L().freePlaySongs->FindChild(song);
+        EXPECT_NE(e, nullptr) << song;
+        return *e;
+    }
+    bool Playable(const std::string& song) {
+        GameObject& e = Entry(song);
+        GameObject* lock = e.Child(1)->Child(0)->Child(0);
+        return e.GetComponent<Button>()->interactable && !lock->ActiveSelf();
+    }
+    std::string EntryScore(const std::string& song) { return Entry(song).Child(0)->GetComponent<Text>()->text; }
+    int ShownWeekEntries() {
+        int n = 0;
+        for (const auto& c : L().titlesHolder->Children()) n += c->ActiveSelf();
+        return n;
+    }
+    int interstitials = 0;
+};
+
+TEST_F(Menu, AnEmptyStoreShowsNoCoinsNoScoreAndOnlyWeekZeroCanBeStarted) {
+    OpenMenu();
+    EXPECT_EQ(L().coins->text, "0");
+    EXPECT_EQ(WeekScoreText(0), "high score: 00000");
+    EXPECT_EQ(GameData::weekID, 0);
+    OpenStoryPage();
+    EXPECT_TRUE(StartShown()) << "week 0 is open";
+    const int weeks = static_cast<int>(L().tracksHolder->ChildCount());
+    ASSERT_EQ(weeks, 9);
+    for (int w = 1; w < weeks; ++w) {
+        Click(scenes::kNextWeekButton);
+        EXPECT_EQ(GameData::weekID, w);
+        EXPECT_TRUE(LockedShown()) << "week " << w;
+        EXPECT_EQ(UnlockCaption(), "Unlock " + std::to_string(L().weekCoinsWorth[static_cast<size_t>(w)]));
+        EXPECT_EQ(WeekScoreText(w), "high score: 00000");
+        EXPECT_EQ(ShownWeekEntries(), 1);
+        EXPECT_TRUE(L().titlesHolder->Child(static_cast<size_t>(w))->ActiveSelf());
+        EXPECT_TRUE(L().tracksHolder->Child(static_cast<size_t>(w))->ActiveSelf());
+    }
+}
+
+TEST_F(Menu, BestScoresShowAsStoredWithoutPadding) {
+    const std::pair<int, const char*> cases[] = {{1, "high score: 1"}, {0, "high score: 00000"},
+                                                 {-3, "high score: 00000"}, {123456, "high score: 123456"}};
+    for (const auto& [stored, shown] : cases) {
+        SCOPED_TRACE(stored);
+        Saved().SetInt(progress::WeekScoreKey(0), stored);
+        Saved().SetInt(progress::WeekScoreKey(1), stored);
+        Saved().SetInt(progress::kCoins, 42);
+        OpenMenu();
+        EXPECT_EQ(L().coins->text, "42");
+        EXPECT_EQ(WeekScoreText(0), shown) << "first display";
+        OpenStoryPage();
+        Click(scenes::kNextWeekButton);
+        EXPECT_EQ(WeekScoreText(1), shown) << "browsing on";
+    }
+}
+
+TEST_F(Menu, APageSwitchAndBackPlayConfirmThenCancelAndOfferAnInterstitialEachTime) {
+    OpenCountingAds();
+    for (const char* page : {scenes::kStoryModeButton, scenes::kFreePlayButton}) {
+        SCOPED_TRACE(page);
+        const int ads = interstitials, confirms = Plays("Confirm-Menu"), cancels = Plays("Cancel-Menu");
+        Click(page);
+        EXPECT_EQ(interstitials, ads + 1);
+        EXPECT_EQ(Plays("Confirm-Menu"), confirms + 1);
+        // The page takes over 0.15 s later (9 frames of 1/60 s), not before.
+        Frames(7);
+        EXPECT_TRUE(Shown(L().contentPanel));
+        Frames(2);
+        EXPECT_FALSE(Shown(L().contentPanel));
+        const bool free = std::string(page) == scenes::kFreePlayButton;
+        EXPECT_TRUE(Shown(free ? L().freePlayPanel : L().storyModePanel));
+        if (free) EXPECT_EQ(GameData::gameMode, "FreePlay");
+        Click(free ? scenes::kFreePlayBackButton : scenes::kStoryBackButton);
+        EXPECT_EQ(Plays("Cancel-Menu"), cancels + 1);
+        EXPECT_EQ(interstitials, ads + 2);
+        EXPECT_TRUE(Shown(L().contentPanel));
+        EXPECT_FALSE(Shown(L().storyModePanel));
+        EXPECT_FALSE(Shown(L().freePlayPanel));
+    }
+}
+
+TEST_F(Menu, WeeksAndDifficultiesWrapAroundAndTheDifficultyDecidesTheChart) {
+    OpenMenu();
+    OpenStoryPage();
+    Click(scenes::kPreviousWeekButton);
+    EXPECT_EQ(GameData::weekID, 8) << "back from week 0: the last week";
+    EXPECT_TRUE(L().titlesHolder->Child(8)->ActiveSelf());
+    EXPECT_FALSE(L().titlesHolder->Child(0)->ActiveSelf());
+    Click(scenes::kNextWeekButton);
+    EXPECT_EQ(GameData::weekID, 0) << "on from the last week: week 0";
+    EXPECT_EQ(ShownWeekEntries(), 1);
+
+    EXPECT_EQ(Loader::difficultyID, 0);
+    Click(scenes::kLeftDifficultyButton);
+    EXPECT_EQ(Loader::difficultyID, 2) << "left from easy: hard";
+    Click(scenes::kRightDifficultyButton);
+    EXPECT_EQ(Loader::difficultyID, 0) << "right from hard: easy";
+    const char* charts[] = {"easy", "normal", "hard"};
+    for (int d = 0; d < 3; ++d) {
+        Loader::difficultyID = d;
+        L().StartStroyMode(false);
+        EXPECT_EQ(GameData::gameDiffucltie, charts[d]);
+        EXPECT_EQ(GameData::gameMode, "StoryMode");
+    }
+    // Only the selected difficulty shows, also on a menu opened later in the run.
+    Loader::difficultyID = 1;
+    OpenMenu();
+    const auto& kids = L().difficultiesHolder->Children();
+    EXPECT_TRUE(kids[1]->ActiveSelf());
+    EXPECT_FALSE(kids[0]->ActiveSelf() || kids[2]->ActiveSelf());
+}
+
+TEST_F(Menu, BuyingAWeekWithExactlyItsPriceLeavesNothingAndShowsStartAtOnce) {
+    Saved().SetInt(progress::kCoins, 3000);
+    OpenMenu();
+    OpenStoryPage();
+    Click(scenes::kNextWeekButton);
+    ASSERT_EQ(UnlockCaption(), "Unlock 3000");
+    Click(scenes::kUnlockButton);
+    EXPECT_EQ(Saved().GetInt(progress::kCoins), 0);
+    EXPECT_TRUE(progress::IsWeekUnlocked(Saved(), 1));
+    EXPECT_TRUE(StartShown());
+    EXPECT_FALSE(Shown(L().outOfCoinsPanel));
+}
+
+TEST_F(Menu, TooFewCoinsShowTheOutOfCoinsPanelAndStoreNothing) {
+    Saved().SetInt(progress::kCoins, 2999);
+    OpenMenu();
+    OpenStoryPage();
+    Click(scenes::kNextWeekButton);
+    Click(scenes::kUnlockButton);
+    EXPECT_TRUE(Shown(L().outOfCoinsPanel));
+    EXPECT_EQ(Saved().GetInt(progress::kCoins), 2999);
+    EXPECT_FALSE(progress::IsWeekUnlocked(Saved(), 1));
+    EXPECT_TRUE(LockedShown());
+    // The panel takes the keys and clicks meant for the page: Esc closes it.
+    Click(scenes::kStartWeekButton);
+    Key("pause");
+    EXPECT_FALSE(Shown(L().outOfCoinsPanel));
+    EXPECT_TRUE(Shown(L().storyModePanel));
+}
+
+TEST_F(Menu, APurchaseCountsTheCoinTextDownOneAFrameWhileTheNewBalanceIsStored) {
+    Saved().SetInt(progress::kCoins, 1000);
+    OpenMenu();
+    L().weekCoinsWorth[1] = 300;
+    OpenStoryPage();
+    Click(scenes::kNextWeekButton);
+    Click(scenes::kUnlockButton);
+    EXPECT_EQ(Saved().GetInt(progress::kCoins), 700);
+    std::vector<int> shown{std::stoi(L().coins->text)};
+    for (int f = 0; f < 320; ++f) {
+        Frame();
+        if (std::stoi(L().coins->text) != shown.back()) shown.push_back(std::stoi(L().coins->text));
+    }
+    ASSERT_EQ(shown.size(), 300u);
+    EXPECT_EQ(shown.front(), 999);
+    EXPECT_EQ(shown.back(), 700);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] - 1);
+}
+
+TEST_F(Menu, AStartByButtonOffersAnInterstitialAndAStartByVideoDoesNot) {
+    OpenCountingAds();
+    L().StartStroyMode(false);
+    EXPECT_EQ(interstitials, 1);
+    EXPECT_FALSE(GameData::AdsWatched);
+    OpenCountingAds();
+    const int confirms = Plays("Confirm-Menu");
+    L().TryOneTime(true);
+    EXPECT_EQ(interstitials, 0);
+    EXPECT_TRUE(GameData::AdsWatched);
+    EXPECT_EQ(Plays("Confirm-Menu"), confirms + 1);
+    L().TryOneTime(false);
+    EXPECT_EQ(Plays("Confirm-Menu"), confirms + 1) << "an unpaid video starts nothing";
+}
+
+TEST_F(Menu, ReturningFromABattleShowsWeekZero) {
+    OpenMenu();
+    OpenStoryPage();
+    Click(scenes::kNextWeekButton);
+    Click(scenes::kNextWeekButton);
+    GameData::weekID = 2;
+    OpenMenu();  // the menu loaded again, as after a battle
+    EXPECT_EQ(GameData::weekID, 0);
+    EXPECT_TRUE(L().titlesHolder->Child(0)->ActiveSelf());
+    EXPECT_EQ(ShownWeekEntries(), 1);
+}
+
+TEST_F(Menu, TheLoadShowsWholePercentagesEndingAtOneHundredAfterASecond) {
+    OpenMenu(AdMode::NoFill);
+    L().Prototype();
+    EXPECT_TRUE(Shown(L().loadingPanel));
+    // A second's wait (scaled) before anything loads: still the menu after 59 frames.
+    Frames(59);
+    EXPECT_EQ(Scene(), "MainMenu");
+    std::vector<std::string> texts;
+    const Ref<Text> text = L().loadingTxt;
+    ASSERT_TRUE(RunUntilLoaded([&] {
+        if (text && (texts.empty() || texts.back() != text->text)) texts.push_back(text->text);
+        return Scene() == "Prototype";
+    }));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Loading 100%");
+    for (const std::string& t : texts) {
+        ASSERT_TRUE(t.starts_with("Loading ") && t.ends_with("%")) << t;
+        const std::string n = t.substr(8, t.size() - 9);
+        EXPECT_TRUE(!n.empty() && std::all_of(n.begin(), n.end(), ::isdigit)) << t;
+    }
+    EXPECT_TRUE(GameManager::instance) << "the battle scene replaced the menu";
+}
+
+TEST(LoadingText, WritesThePercentageWholeOrAsTheFloatReads) {
+    using menus::Percentage;
+    const std::tuple<float, Percentage, const char*> cases[] = {
+        {0.455f, Percentage::Whole, "Loading 45%"},     {0.3f, Percentage::Whole, "Loading 30%"},
+        {0.6f, Percentage::Whole, "Loading 60%"},       {1.0f, Percentage::Whole, "Loading 100%"},
+        {0.0f, Percentage::Whole, "Loading 0%"},        {0.225f, Percentage::Decimal, "Loading 22.5%"},
+        {1.0f, Percentage::Decimal, "Loading 100%"},    {0.45f, Percentage::Decimal, "Loading 45%"}};
+    for (const auto& [v, p, text] : cases) EXPECT_EQ(menus::LoadingText(v, p), text) << v;
+}
+
+TEST_F(Menu, FreePlayOpensTheSongsOfOpenWeeksAndAPurchaseShowsOnTheNextVisit) {
+    Saved().SetInt(progress::kCoins, 6000);
+    Saved().SetInt(progress::SongScoreKey("tutorial"), 1);
+    OpenMenu();
+    ASSERT_EQ(L().freePlaySongs->ChildCount(), 27u) << "every song of every week";
+    OpenFreePlayPage();
+    EXPECT_TRUE(Playable("tutorial"));
+    EXPECT_EQ(EntryScore("tutorial"), "high score: 1");
+    for (const char* locked : {"no-time", "rusher", "baton-pass-panic", "moon-dust-overdrive"})
+        EXPECT_FALSE(Playable(locked)) << locked;
+
+    Click(scenes::kFreePlayBackButton);
+    OpenStoryPage();
+    Click(scenes::kNextWeekButton);
+    Click(scenes::kNextWeekButton);
+    Click(scenes::kUnlockButton);  // week 2 for 6000
+    ASSERT_TRUE(progress::IsWeekUnlocked(Saved(), 2));
+    Click(scenes::kStoryBackButton);
+    OpenFreePlayPage();
+    for (const char* open : {"rusher", "baton-pass-panic", "lane-seven-lunge"}) {
+        EXPECT_TRUE(Playable(open)) << open;
+        EXPECT_EQ(EntryScore(open), "high score: 00000");
+    }
+    EXPECT_FALSE(Playable("no-time")) << "week 1 is still locked";
+}
+
+TEST_F(Menu, ABrokenWeekNameAndASongOfNoWeekLeaveTheOtherWeeksOpen) {
+    for (int w = 0; w < 3; ++w) progress::UnlockWeek(Saved(), w);
+    OpenMenu();
+    L().weeksNames[1] = "week-that-is-not-there";
+    GameObject& stray = GameObject::Create("a-song-of-no-week", L().freePlaySongs.Get());
+    stray.AddComponent<Button>().interactable = false;
+    OpenFreePlayPage();
+    EXPECT_TRUE(log.Contains("week-that-is-not-there")) << "the bad name is logged";
+    EXPECT_FALSE(Playable("tin-cup-rally")) << "its week's songs stay locked";
+    EXPECT_TRUE(Playable("tutorial"));
+    EXPECT_TRUE(Playable("lane-seven-lunge")) << "a later week still opens";
+    EXPECT_FALSE(stray.GetComponent<Button>()->interactable);
+}
+
+TEST_F(Menu, AChosenSongStartsAFreePlayBattleOfIt) {
+    OpenCountingAds();
+    AudioManager::instance->Play("Splash-Intro");  // as the title leaves it
+    OpenFreePlayPage();
+    const int ads = interstitials;
+    Click("tutorial");
+    EXPECT_EQ(interstitials, ads + 1);
+    EXPECT_EQ(GameData::songName, "tutorial");
+    EXPECT_EQ(GameData::gameMode, "FreePlay");
+    EXPECT_EQ(face.audio.stops["Splash-Intro"], 1) << "the menu music stops";
+    EXPECT_TRUE(Shown(L().loadingPanel));
+    Click("rusher");  // locked: not clickable
+    EXPECT_EQ(GameData::songName, "tutorial");
+}
+
+TEST_F(Menu, AStoryWeekStartedAtASongItDoesNotHaveStartsAtItsFirst) {
+    OpenMenu(AdMode::NoFill);
+    progress::UnlockWeek(Saved(), 1);
+    GameData::songID = 2;  // left by the pause panel's menu button during song 2 of a week
+    GameData::weekID = 1;
+    L().StartStroyMode(false);
+    EXPECT_EQ(GameData::songID, 2) << "week 1 has a song 2: it starts there";
+    GameData::weekID = 0;
+    L().StartStroyMode(false);
+    EXPECT_EQ(GameData::songID, 0) << "week 0 has one song";
+    EXPECT_TRUE(log.Contains("week 0 has no song 2: starting at its first song"));
+}
+
+// --- coins from videos (the simulated SDK: videos pay after 5 s and close by themselves) ---
+
+TEST_F(Menu, AVideoForCoinsPaysOneThousandAtOnceAndCountsTheTextUp) {
+    Saved().SetInt(progress::kCoins, 250);
+    OpenMenu();
+    Frames(5);  // the video unit reports it is available
+    L().OutOfCoins();
+    Click(scenes::kOutOfCoinsWatchButton);
+    EXPECT_FALSE(Shown(L().outOfCoinsPanel));
+    ASSERT_TRUE(RunUntil([&] { return Saved().GetInt(progress::kCoins) != 250; }, 2000)) << "the video pays";
+    EXPECT_EQ(Saved().GetInt(progress::kCoins), 1250);
+    const int first = std::stoi(L().coins->text);
+    EXPECT_GE(first, 250);
+    EXPECT_LE(first, 269);
+    int last = first;
+    for (int f = 0; f < 200; ++f) {
+        Frame();
+        const int now = std::stoi(L().coins->text);
+        EXPECT_GE(now, last);
+        last = now;
+    }
+    EXPECT_GE(last, 1250);
+    EXPECT_LE(last, 1269);
+}
+
+TEST_F(Menu, TwoCoinVideosPayOnceEach) {
+    OpenMenu();
+    Frames(5);
+    for (int video = 1; video <= 2; ++video) {
+        L().WatchAds();
+        ASSERT_TRUE(RunUntil([&] { return Saved().GetInt(progress::kCoins) == 1000 * video; }, 2000)) << video;
+        ASSERT_TRUE(RunUntil([] { return !Engine::Get().Find("AdCard"); }, 2000)) << "the card goes";
+        Frames(5);
+    }
+    Frames(200);
+    EXPECT_EQ(Saved().GetInt(progress::kCoins), 2000);
+}
+
+TEST_F(Menu, WithNoVideoTheOutOfCoinsPanelGoesAndNothingIsPaid) {
+    Saved().SetInt(progress::kCoins, 10);
+    OpenMenu(AdMode::NoFill);
+    Frames(5);
+    L().OutOfCoins();
+    Click(scenes::kOutOfCoinsWatchButton);
+    Frames(400);
+    EXPECT_FALSE(Shown(L().outOfCoinsPanel));
+    EXPECT_EQ(Saved().GetInt(progress::kCoins), 10);
+    EXPECT_EQ(L().coins->text, "10");
+}
+
+TEST_F(Menu, AWeekPlayedThroughTheOneTimeVideoStaysLockedAndUnpaid) {
+    Saved().SetInt(progress::kCoins, 5000);
+    OpenMenu();
+    Frames(5);
+    OpenStoryPage();
+    Click(scenes::kNextWeekButton);
+    const int ads = log.Count("showing an interstitial");
+    Click(scenes::kWatchAdButton);
+    ASSERT_TRUE(RunUntil([&] { return Shown(L().loadingPanel); }, 2000)) << "the paid video starts the week";
+    EXPECT_TRUE(GameData::AdsWatched);
+    EXPECT_EQ(GameData::weekID, 1);
+    EXPECT_EQ(log.Count("showing an interstitial"), ads) << "no interstitial on a start by video";
+    EXPECT_FALSE(progress::IsWeekUnlocked(Saved(), 1));
+    EXPECT_EQ(Saved().GetInt(progress::kCoins), 5000);
+    ASSERT_TRUE(RunUntilLoaded([&] { return Scene() == "Prototype"; }));
+}
+
+// --- keyboard and the scrolling list ---
+
+TEST_F(Menu, KeysBrowseWeeksAndDifficultiesStartAndGoBack) {
+    OpenMenu(AdMode::NoFill);
+    OpenStoryPage();
+    Key("down");
+    EXPECT_EQ(GameData::weekID, 1);
+    Key("up");
+    Key("up");
+    EXPECT_EQ(GameData::weekID, 8);
+    Key("right");
+    EXPECT_EQ(Loader::difficultyID, 1);
+    Key("left");
+    EXPECT_EQ(Loader::difficultyID, 0);
+    Saved().SetInt(progress::kCoins, 50000);
+    Key("submit");  // week 8 is locked: Enter buys it
+    EXPECT_TRUE(progress::IsWeekUnlocked(Saved(), 8));
+    EXPECT_TRUE(StartShown());
+    Key("pause");
+    EXPECT_TRUE(Shown(L().contentPanel));
+    OpenStoryPage();
+    Key("submit");  // week 0, open: Enter starts it
+    EXPECT_TRUE(Shown(L().loadingPanel));
+    EXPECT_EQ(GameData::gameMode, "StoryMode");
+}
+
+TEST_F(Menu, TheFreePlayListMovesByKeyWheelAndDragAndHidesWhatIsOutOfView) {
+    OpenMenu(AdMode::NoFill);
+    OpenFreePlayPage();
+    ScrollRect& list = *L().freePlaySongs->Parent()->GetComponent<ScrollRect>();
+    EXPECT_EQ(list.Offset(), 0);
+    EXPECT_GT(list.MaxOffset(), 0) << "27 entries do not fit";
+    const Rect view = WidgetRect(*list.Owner());
+
+    // The wheel, turned towards the player over the list, goes down the list.
+    InputEvent wheel;
+    wheel.kind = InputEvent::Kind::Scroll;
+    wheel.position = view.Center();
+    wheel.delta = -2;
+    Engine::Get().PushEvent(wheel);
+    Frame();
+    EXPECT_FLOAT_EQ(list.Offset(), 2 * list.wheelStep);
+
+    // An entry scrolled above the view is not there for a tap at its place.
+    const Rect first = WidgetRect(*L().freePlaySongs->Child(0));
+    EXPECT_GT(first.y, view.y + view.h) << "tutorial is out of view";
+    EXPECT_NE(Engine::Get().ButtonAt(first.Center()), L().freePlaySongs->Child(0)->GetComponent<Button>());
+
+    // A drag moves the list with the finger and clicks nothing.
+    Saved().SetString(progress::WeekKey(1), "unlocked");
+    Click(scenes::kFreePlayBackButton);
+    OpenFreePlayPage();
+    const Vec2 start = WidgetRect(*L().freePlaySongs->FindChild("tutorial")).Center();
+    auto pointer = [](InputEvent::Kind k, Vec2 at) {
+        InputEvent e;
+        e.kind = k;
+        e.position = at;
+        Engine::Get().PushEvent(e);
+    };
+    pointer(InputEvent::Kind::PointerDown, start);
+    pointer(InputEvent::Kind::PointerMove, {start.x, start.y + 150});
+    pointer(InputEvent::Kind::PointerUp, {start.x, start.y + 150});
+    Frame();
+    EXPECT_FLOAT_EQ(list.Offset(), 150);
+    EXPECT_FALSE(Shown(L().loadingPanel)) << "a drag is not a tap";
+
+    // Keys: Down moves the highlight (the list follows), Enter plays an open entry only.
+    for (int i = 0; i < 26; ++i) Key("down");
+    EXPECT_FLOAT_EQ(list.Offset(), list.MaxOffset()) << "the last entry is in view";
+    Key("submit");
+    EXPECT_FALSE(Shown(L().loadingPanel)) << "the last song's week is locked";
+    for (int i = 0; i < 25; ++i) Key("up");  // to the second entry: no-time, open
+    Key("submit");
+    EXPECT_TRUE(Shown(L().loadingPanel));
+    EXPECT_EQ(GameData::songName, "no-time");
+}
+
+}  // namespace
+}  // namespace bd::test
