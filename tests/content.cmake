@@ -6,7 +6,7 @@ if(TARGET songgen)
   add_test(NAME content.charts_current
     COMMAND songgen charts "${content_assets}/songs" "${content_assets}" --check)
   add_test(NAME content.records_and_tracks
-    COMMAND songgen check "${content_assets}" "${BEATDUEL_GENERATED_DIR}/audio")
+    COMMAND content_check "${content_assets}" "${BEATDUEL_GENERATED_DIR}/audio")
 
   file(GLOB content_charts CONFIGURE_DEPENDS "${content_assets}/charts/*/*.json")
   list(SORT content_charts)

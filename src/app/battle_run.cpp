@@ -11,7 +11,7 @@
 #include "battle/autoplay.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"
-#include "data/week.h"
+#include "data/run_setup.h"
 #include "hud/ui_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -28,48 +28,13 @@ namespace bd::app {
 
 namespace {
 
-// Fills the run state as the menu would before loading the battle. Empty on success, else why not.
-std::string FillRunState(const BattleRun& run) {
+// Fills the run state as the menu would before loading the battle.
+Status FillRunState(const BattleRun& run) {
     if (!run.freePlay.empty()) {
-        GameData::gameMode = std::string(kFreePlay);
-        GameData::songName = run.freePlay;
+        FillFreePlayRun(run.freePlay);
         return {};
     }
-    WeekResult w = LoadWeek("week" + std::to_string(run.week));
-    if (!w) {
-        std::string why = "there is no playable week " + std::to_string(run.week);
-        for (const std::string& e : w.errors) why += "\n  " + e;
-        return why;
-    }
-    const Week& week = *w.week;
-    int song = 0;
-    if (!run.song.empty()) {
-        auto it = std::find(week.songs.begin(), week.songs.end(), run.song);
-        if (it != week.songs.end()) {
-            song = static_cast<int>(it - week.songs.begin());
-        } else {
-            char* end = nullptr;
-            const long n = std::strtol(run.song.c_str(), &end, 10);
-            if (end == run.song.c_str() || *end || n < 0 || static_cast<size_t>(n) >= week.songs.size()) {
-                std::string names;
-                for (const std::string& s : week.songs) names += (names.empty() ? "" : ", ") + s;
-                return "week " + std::to_string(run.week) + " has no song \"" + run.song + "\" (its songs: " + names + ")";
-            }
-            song = static_cast<int>(n);
-        }
-    }
-    GameData::gameMode = std::string(kStoryMode);
-    GameData::weekID = run.week;
-    GameData::songID = song;
-    GameData::gameDiffucltie = run.difficulty;
-    GameData::AdsWatched = false;
-    // As if the week had been played from its first song: one stage and opponent on per switch
-    // already passed (the battle itself moves on at a switch song, and resets on song 0).
-    int passed = 0;
-    for (int id : week.switchIDs) passed += id >= 0 && id < song;
-    GameData::backgroundID = passed;
-    GameData::player2ID = passed;
-    return {};
+    return FillStoryRun(Roster::Current(), {run.week, run.song, run.difficulty, false});
 }
 
 std::string Number(double v) {
@@ -138,9 +103,8 @@ bool WriteReport(const std::string& where, const std::string& json) {
 
 int RunBattle(Face& face, const BattleRun& run) {
     const auto wallStart = std::chrono::steady_clock::now();
-    std::string why = FillRunState(run);
-    if (!why.empty()) {
-        Log::Error(why);
+    if (Status filled = FillRunState(run); !filled) {
+        Log::Error(filled.error().Text());
         return 2;
     }
 

@@ -14,7 +14,7 @@ struct BattleRun {
     int week = 0;
     std::string song;            // empty: the week's first song
     std::string difficulty = "normal";
-    // Free play: one of the battle's free-play songs ("tutorial", "no-time", "rusher").
+    // Free play: one of the battle's free-play songs (roster::kFreePlaySongs).
     std::string freePlay;
     bool autoplay = false;
     double offsetMs = 0;

@@ -3,6 +3,7 @@
 
 #include "app/battle_run.h"
 #include "app/commands.h"
+#include "data/roster.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -22,7 +23,7 @@ int BattleCommand(int argc, char** argv) {
     cli.add_option("--difficulty", run.difficulty, "Story mode: easy, normal or hard")
         ->check(CLI::IsMember({"easy", "normal", "hard"}))
         ->needs(week);
-    cli.add_option("--free-play", run.freePlay, "Free play: tutorial, no-time or rusher")->excludes(week);
+    cli.add_option("--free-play", run.freePlay, "Free play: " + roster::FreePlaySongsText())->excludes(week);
     auto* autoplay = cli.add_flag("--autoplay", run.autoplay, "Press every player note on the beat");
     cli.add_option("--offset-ms", run.offsetMs, "With --autoplay: press this many ms late (negative: early)")
         ->needs(autoplay);

@@ -8,6 +8,7 @@
 #include "battle/arrow_controller.h"
 #include "ads/banner_ad_manager.h"
 #include "data/game_data.h"
+#include "data/roster.h"
 #include "hud/ui_manager.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -126,6 +127,10 @@ void GameManager::StoryMode(int weekID) {
         return;
     }
     week = weeks[static_cast<size_t>(weekID)];
+    if (week.songs.empty()) {  // the week list keeps an unplayable week's place, empty
+        CannotPlay("week " + std::to_string(weekID) + " cannot be played: its record has errors");
+        return;
+    }
     if (std::find(week.switchIDs.begin(), week.switchIDs.end(), songID) != week.switchIDs.end()) {
         ++GameData::backgroundID;
         ++GameData::player2ID;
@@ -135,7 +140,7 @@ void GameManager::StoryMode(int weekID) {
     player1 = Place(week.player1, player1Parent.Get(), "player");
     if (player1) player1Anim = player1->GetComponent<Animator>();
     PlaceIcon(week.player1Icon, player1IconParent.Get(), 52.6f, player1Icon);
-    if (weekID == 2 || weekID > 5) {
+    if (roster::ShowsGirlfriend(weekID)) {
         if (!week.girlfriend.empty()) gf = Place(week.girlfriend, gfParent.Get(), "girlfriend");
     }
     if (const std::string* opponent = At(week.players2, GameData::player2ID, "opponent")) {
@@ -154,19 +159,20 @@ void GameManager::StoryMode(int weekID) {
 
 void GameManager::FreePlay() {
     Log::Info("Freeplay");
-    int position = -1;
-    for (const auto& [name, at] : {std::pair{"tutorial", 0}, std::pair{"no-time", 1}, std::pair{"rusher", 2}}) {
-        if (GameData::songName == name) {
-            Log::Info(name);
-            position = at;
-        }
-    }
+    const std::optional<int> found = roster::FreePlayWeek(GameData::songName);
+    if (found) Log::Info(GameData::songName);
+    const int position = found.value_or(-1);
     GameData::songID = 0;
     if (position < 0 || static_cast<size_t>(position) >= weeks.size()) {
         CannotPlay("free-play song \"" + GameData::songName + "\" is not one the battle plays");
         return;
     }
     week = weeks[static_cast<size_t>(position)];
+    if (week.songs.empty()) {
+        CannotPlay("week " + std::to_string(position) + " of free-play song \"" + GameData::songName +
+                   "\" cannot be played: its record has errors");
+        return;
+    }
     ReadChart(&week.jsonFilesNormal, 0);
     if (!week.songs.empty()) TakeTracks(week.songs[0]);
     if (const std::string* stage = At(week.backgrounds, 0, "stage"))

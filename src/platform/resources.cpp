@@ -33,7 +33,16 @@ std::vector<std::filesystem::path>& MutableRoots() {
 
 const std::vector<std::filesystem::path>& Roots() { return MutableRoots(); }
 
-void SetRoots(std::vector<std::filesystem::path> roots) { MutableRoots() = std::move(roots); }
+namespace {
+std::uint64_t rootsVersion = 0;
+}
+
+void SetRoots(std::vector<std::filesystem::path> roots) {
+    MutableRoots() = std::move(roots);
+    ++rootsVersion;
+}
+
+std::uint64_t RootsVersion() { return rootsVersion; }
 
 std::optional<std::filesystem::path> Find(std::string_view path) {
     static const char* suffixes[] = {"", ".json", ".txt"};

@@ -8,13 +8,12 @@
 #include "battle/game_manager.h"
 #include "battle/radial.h"
 #include "battle/screen_size.h"
-#include "data/week.h"
+#include "data/roster.h"
 #include "hud/ui_manager.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/physics.h"
-#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "scenes/battle_dialogue.h"
@@ -207,21 +206,21 @@ GameObject& FixedArrowObject(int lane, const LaneGeometry& g) {
     return fixed;
 }
 
-std::vector<Week> LoadWeekList() {
+// The roster's weeks, position i holding week i; a week that cannot be played here (a broken
+// record, or a template this scene does not have) keeps its place, empty.
+std::vector<Week> WeekList() {
     std::vector<Week> weeks;
-    for (int n = 0;; ++n) {
-        const std::string name = "week" + std::to_string(n);
-        WeekResult w = LoadWeek(name, [](std::string_view t) { return Templates::Has(t); });
-        if (!w) {
-            // A week whose record is there but wrong keeps its place, empty, so positions hold.
-            if (!Resources::Find("Weeks/" + name)) break;
-            for (const std::string& e : w.errors) Log::Error("week list: " + e);
+    for (const RosterWeek& r : Roster::Current().Weeks()) {
+        std::vector<std::string> unknown;
+        if (r.week) unknown = ResolveTemplates(*r.week, "Weeks/" + r.recordName, [](std::string_view t) { return Templates::Has(t); });
+        for (const std::string& e : unknown) Log::Error("week list: " + e);
+        if (r.week && unknown.empty()) {
+            weeks.push_back(*r.week);
+        } else {
             Week empty;
-            empty.weekID = n;
+            empty.weekID = r.number;
             weeks.push_back(std::move(empty));
-            continue;
         }
-        weeks.push_back(std::move(*w.week));
     }
     return weeks;
 }
@@ -385,7 +384,7 @@ void Build() {
     gm.player2Parent = &player2Parent;
     gm.player2IconParent = &player2IconParent;
     gm.icons2Parent = &player2IconParent;
-    gm.weeks = LoadWeekList();
+    gm.weeks = WeekList();
     for (const char* degree : {"sick", "good", "combo", "bad"})
         gm.compliments.push_back(*Templates::Find(std::string("rating-") + degree));
 

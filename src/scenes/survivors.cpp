@@ -2,9 +2,8 @@
 
 #include "audio/audio_manager.h"
 #include "data/game_data.h"
-#include "data/week.h"
+#include "data/roster.h"
 #include "platform/engine.h"
-#include "platform/log.h"
 
 namespace bd::scenes {
 
@@ -19,30 +18,15 @@ Sound Entry(std::string name, float volume = 1, bool loop = false) {
     return s;
 }
 
-// Every song of every week record, in week order.
-std::vector<std::string> AllSongs() {
-    std::vector<std::string> songs;
-    for (int n = 0;; ++n) {
-        WeekResult w = LoadWeek("week" + std::to_string(n));
-        if (!w) {
-            if (n == 0) Log::Warn("sound registry: no week records found; it holds no songs");
-            break;
-        }
-        for (const std::string& s : w.week->songs) songs.push_back(s);
-    }
-    return songs;
-}
-
 }  // namespace
 
 void CreateSurvivors() {
     if (!AudioManager::instance) {
         GameObject& obj = GameObject::Create("AudioManager");
         auto& audio = obj.AddComponent<AudioManager>();
-        for (const char* name : {"Intro1", "Intro2", "Intro3", "IntroGo", "Confirm-Menu", "Cancel-Menu", "Pixel-Text"})
-            audio.sounds.push_back(Entry(name));
-        audio.sounds.push_back(Entry("Splash-Intro", 0.8f, true));
-        for (const std::string& song : AllSongs()) {
+        for (std::string_view name : roster::kEffectNames) audio.sounds.push_back(Entry(std::string(name)));
+        audio.sounds.push_back(Entry(std::string(roster::kMenuMusic), roster::kMenuMusicVolume, true));
+        for (const std::string& song : Roster::Current().Songs()) {
             audio.songs.push_back(Entry(song + "-Inst"));
             audio.voices.push_back(Entry(song + "-Voices"));
         }

@@ -106,5 +106,36 @@ TEST_F(SoundRegistry, VoicesLeftSilentByABattleStartTheNextBattleOfTheSongSilent
     EXPECT_EQ(Voices().volume, 0.0f);
 }
 
+TEST_F(SoundRegistry, ABrokenWeekRecordCostsOnlyItsOwnWeekAndEveryLaterWeekKeepsItsTracks) {
+    // Week 0, a broken week 1, then week 2.
+    TestContent::Write("Weeks/week1.json", R"({"weekID": 1, "songs": 5})");
+    TestContent::WeekPlan two;
+    two.weekID = 2;
+    two.songs = {"after-the-gap"};
+    TestContent::WriteWeek(two);
+    TestContent::WriteSong("after-the-gap", ChartJson({{6000, 0}}), 8);
+    struct Remove {
+        ~Remove() {
+            for (const char* w : {"Weeks/week1.json", "Weeks/week2.json"}) std::filesystem::remove(TestContent::Root() / w);
+        }
+    } remove;
+    log.Clear();
+    Load({{6000, 0}});
+    EXPECT_EQ(log.Count("week 1 cannot be played"), 1) << "reported once, by name";
+    EXPECT_TRUE(log.Contains("Weeks/week1: songs"));
+    AudioManager& audio = *AudioManager::instance;
+    ASSERT_TRUE(audio.GetAudioSource("after-the-gap-Inst")) << "week 2's tracks are in the registry";
+    ASSERT_TRUE(audio.GetAudioSource("after-the-gap-Voices"));
+
+    GameData::weekID = 1;
+    LoadFromRunState();
+    EXPECT_NE(Gm().setUpError.find("week 1 cannot be played"), std::string::npos) << Gm().setUpError;
+    GameData::weekID = 2;
+    LoadFromRunState();
+    EXPECT_TRUE(Gm().setUpError.empty()) << Gm().setUpError;
+    EXPECT_EQ(Gm().songInst.Get(), audio.GetAudioSource("after-the-gap-Inst"));
+    EXPECT_EQ(log.Count("week 1 cannot be played;"), 1) << "the roster was read once";
+}
+
 }  // namespace
 }  // namespace bd::test

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "content.h"
+#include "content_check.h"
 #include "content_files.h"
 
 namespace bd::songgen {
@@ -85,14 +86,14 @@ TEST_F(ContentCopy, BrokenWeekRecordsAreReported) {
         const char* to;
         const char* problem;
     } cases[] = {
-        {"Weeks/week3.json", "\"weekID\": 3", "\"weekID\": 4", "Weeks/week3.json: \"weekID\" is not 3"},
+        {"Weeks/week3.json", "\"weekID\": 3", "\"weekID\": 4", "Weeks/week3: weekID is 4, not 3"},
         {"Weeks/week1.json", "charts/tin-cup-rally/tin-cup-rally-hard.json", "charts/tin-cup-rally/tin-cup-rally-normal.json",
          "the hard chart of \"tin-cup-rally\" should be \"charts/tin-cup-rally/tin-cup-rally-hard.json\""},
         {"Weeks/week4.json", "\"opponent-captain\"", "\"opponent-pirate\"", "icon \"icon-captain\" does not match \"opponent-pirate\""},
         {"Weeks/week4.json", "\"opponent-captain\"", "\"opponent-pirate\"", "song \"captains-gale\" is sung by \"captain\", the week shows \"pirate\""},
         {"Weeks/week8.json", "\"switchIDs\": [\n    2\n  ]", "\"switchIDs\": [\n    4\n  ]", "switch position 4 is not a later song of the week"},
         {"Weeks/week0.json", "\"songs\": [\n    \"tutorial\"", "\"songs\": [\n    \"rusher\"", "the first song must be \"tutorial\""},
-        {"Weeks/week2.json", "\"player1\": \"player\"", "\"player1\": 7", "Weeks/week2.json: \"player1\" is not a text"},
+        {"Weeks/week2.json", "\"player1\": \"player\"", "\"player1\": 7", "Weeks/week2: player1: expected a text"},
     };
     for (const Case& c : cases) {
         SetUp();

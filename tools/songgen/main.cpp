@@ -1,8 +1,10 @@
 // songgen: the game's song and sound generator. The build runs it to render every track and
 // sound, and the tests run it to check that the committed charts and week records are current.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,12 @@
 #include "song.h"
 #include "sounds.h"
 #include "wav.h"
+#include "data/roster.h"
 
 namespace {
 
 using namespace bd::songgen;
+namespace roster = bd::roster;
 
 int Usage() {
     std::fprintf(stderr,
@@ -25,7 +29,6 @@ int Usage() {
                  "                                               (a track without singing: NAME.wav)\n"
                  "  songgen effects OUTDIR                       render the count-down and menu sounds\n"
                  "  songgen charts SONGDIR ASSETDIR [--check]    write (or check) the charts of every song\n"
-                 "  songgen check ASSETDIR AUDIODIR              check week records, charts and tracks together\n"
                  "  songgen stats SONG.song                      print a song's figures\n");
     return 2;
 }
@@ -67,9 +70,24 @@ int EffectsCommand(int argc, char** argv) {
     const std::filesystem::path out = argv[2];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    for (const auto& [name, samples] : RenderEffects()) {
+    // Exactly the registry's effects: a name without a sound, or a sound the game never plays, is
+    // a slip in one of the two lists.
+    const auto effects = RenderEffects();
+    std::vector<std::string> problems;
+    for (std::string_view name : roster::kEffectNames) {
+        if (std::none_of(effects.begin(), effects.end(), [&](const auto& e) { return e.first == name; }))
+            problems.push_back("effect \"" + std::string(name) + "\": no sound is made for it");
+    }
+    for (const auto& [name, samples] : effects) {
+        if (std::find(roster::kEffectNames.begin(), roster::kEffectNames.end(), name) == roster::kEffectNames.end())
+            problems.push_back("effect \"" + name + "\": the sound registry has no such effect");
+    }
+    if (!problems.empty()) return Fail(problems);
+    for (const auto& [name, samples] : effects) {
         if (!Write(out / (name + ".wav"), samples)) return 1;
     }
+    // The build's record that the effects are made (it does not list them by name).
+    std::ofstream(out / "effects.stamp") << "made\n";
     return 0;
 }
 
@@ -84,14 +102,6 @@ int ChartsCommand(int argc, char** argv) {
         return 1;
     }
     if (!check) std::printf("%d chart file(s) written\n", written);
-    return 0;
-}
-
-int CheckCommand(int argc, char** argv) {
-    if (argc != 4) return Usage();
-    auto problems = CheckContent(argv[2], argv[3]);
-    if (!problems.empty()) return Fail(problems);
-    std::printf("content checked: week records, charts and tracks agree\n");
     return 0;
 }
 
@@ -126,7 +136,6 @@ int main(int argc, char** argv) {
     if (cmd == "render") return RenderCommand(argc, argv);
     if (cmd == "effects") return EffectsCommand(argc, argv);
     if (cmd == "charts") return ChartsCommand(argc, argv);
-    if (cmd == "check") return CheckCommand(argc, argv);
     if (cmd == "stats") return StatsCommand(argc, argv);
     return Usage();
 }

@@ -1,0 +1,80 @@
+#include "data/roster.h"
+
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace bd {
+
+namespace roster {
+
+std::optional<int> FreePlayWeek(std::string_view song) {
+    for (size_t i = 0; i < kFreePlaySongs.size(); ++i)
+        if (kFreePlaySongs[i] == song) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::string FreePlaySongsText() {
+    std::string out;
+    for (size_t i = 0; i < kFreePlaySongs.size(); ++i) {
+        if (i) out += i + 1 == kFreePlaySongs.size() ? " or " : ", ";
+        out += kFreePlaySongs[i];
+    }
+    return out;
+}
+
+std::string RecordName(int n) { return "week" + std::to_string(n); }
+
+}  // namespace roster
+
+Roster Roster::Load() {
+    Roster r;
+    for (int n = 0;; ++n) {
+        RosterWeek entry;
+        entry.number = n;
+        entry.recordName = roster::RecordName(n);
+        if (!Resources::Find("Weeks/" + entry.recordName)) break;
+        WeekResult w = LoadWeek(entry.recordName);
+        if (w) {
+            entry.week = std::move(w.week);
+        } else {
+            entry.errors = std::move(w.errors);
+            for (const std::string& e : entry.errors) Log::Error("week roster: " + e);
+            Log::Error("week roster: week " + std::to_string(n) + " cannot be played; the other weeks can");
+        }
+        r.weeks_.push_back(std::move(entry));
+    }
+    if (r.weeks_.empty()) Log::Warn("week roster: no week records found");
+    return r;
+}
+
+const Roster& Roster::Current() {
+    static std::optional<Roster> current;
+    static std::uint64_t readFor = 0;
+    if (!current || readFor != Resources::RootsVersion()) {
+        readFor = Resources::RootsVersion();
+        current = Load();
+    }
+    return *current;
+}
+
+Result<const Week*> Roster::Playable(int n) const {
+    if (n < 0 || n >= Count()) return Error("Weeks/" + roster::RecordName(n) + ": no such resource");
+    const RosterWeek& w = weeks_[static_cast<size_t>(n)];
+    if (!w.Playable()) return Error(w.errors);
+    return &*w.week;
+}
+
+std::vector<std::string> Roster::WeeksNames() const {
+    std::vector<std::string> names;
+    for (const RosterWeek& w : weeks_) names.push_back(w.recordName);
+    return names;
+}
+
+std::vector<std::string> Roster::Songs() const {
+    std::vector<std::string> songs;
+    for (const RosterWeek& w : weeks_)
+        if (w.week) songs.insert(songs.end(), w.week->songs.begin(), w.week->songs.end());
+    return songs;
+}
+
+}  // namespace bd

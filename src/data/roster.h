@@ -1,0 +1,75 @@
+#pragma once
+// The roster: every fact about the game's weeks and sounds, in one place. The week records are
+// read once (again only when the resource roots change) and shared by the battle, the menus, the
+// sound registry, the command line and the content generator.
+//
+// The one error rule: records are "Weeks/week0", "Weeks/week1", ... up to the first number that
+// has no record. A record that is there but cannot be read (or whose lists do not fit together)
+// is reported by name once, when the roster is read, and its week cannot be played; every other
+// week plays, keeps its place and keeps its tracks in the sound registry.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/week.h"
+#include "platform/result.h"
+
+namespace bd {
+
+namespace roster {
+
+// The songs the battle plays in free play; position i is the week it comes from (its first song).
+inline constexpr std::array<std::string_view, 3> kFreePlaySongs = {"tutorial", "no-time", "rusher"};
+// The coin price of each week, by week number (the menu's `weekCoinsWorth`).
+inline constexpr std::array<std::int32_t, 9> kWeekCoinsWorth = {0,     3000,  6000,  10000, 15000,
+                                                                21000, 28000, 36000, 45000};
+// The short sounds of the sound registry, and the menu music.
+inline constexpr std::array<std::string_view, 7> kEffectNames = {"Intro1",       "Intro2",      "Intro3",    "IntroGo",
+                                                                 "Confirm-Menu", "Cancel-Menu", "Pixel-Text"};
+inline constexpr std::string_view kMenuMusic = "Splash-Intro";
+inline constexpr float kMenuMusicVolume = 0.8f;
+
+// Story weeks that place the girlfriend: week 2 and weeks 6 on.
+constexpr bool ShowsGirlfriend(int week) { return week == 2 || week > 5; }
+// The week position the battle plays a free-play song from; none for a song it does not play.
+std::optional<int> FreePlayWeek(std::string_view song);
+// "tutorial, no-time or rusher": the free-play songs as a sentence, for messages and help.
+std::string FreePlaySongsText();
+// The record name of week `n` ("week3"), loaded from "Weeks/" + that name.
+std::string RecordName(int n);
+
+}  // namespace roster
+
+// One week of the roster.
+struct RosterWeek {
+    int number = 0;
+    std::string recordName;          // "week3"
+    std::optional<Week> week;        // none when the record cannot be read
+    std::vector<std::string> errors; // why not, one line each, naming the record
+    bool Playable() const { return week.has_value(); }
+};
+
+class Roster {
+public:
+    // Reads every week record under the current resource roots, logging each broken record.
+    static Roster Load();
+    // The roster of the current resource roots: read on first use, again after the roots change.
+    static const Roster& Current();
+
+    const std::vector<RosterWeek>& Weeks() const { return weeks_; }
+    int Count() const { return static_cast<int>(weeks_.size()); }
+    // Week `n`, or an error naming why it cannot be played (no such record, or a broken one).
+    Result<const Week*> Playable(int n) const;
+    // The record names in week order (the menu's `weeksNames`).
+    std::vector<std::string> WeeksNames() const;
+    // Every song of every playable week, in week order.
+    std::vector<std::string> Songs() const;
+
+private:
+    std::vector<RosterWeek> weeks_;
+};
+
+}  // namespace bd
