@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace bd {
@@ -24,6 +25,9 @@ void AudioSource::Play() {
         return;
     }
     playing_ = true;
+    static std::uint64_t nextPlayId = 1;
+    playId = nextPlayId++;
+    playFrame = Time::frameCount;
     device.Play(*this);
 }
 
@@ -88,6 +92,13 @@ void SetPause(bool paused) {
 }
 
 bool Paused() { return World::Get().audioPaused; }
+
+namespace {
+double playerOffset = 0;
+}
+
+void SetPlayerOffset(double seconds) { playerOffset = seconds; }
+double PlayerOffset() { return playerOffset; }
 }  // namespace Audio
 
 }  // namespace bd

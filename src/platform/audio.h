@@ -38,6 +38,8 @@ public:
 
     // Device side.
     int voice = -1;
+    std::uint64_t playId = 0;     // a new id at every Play, so a device can tell plays apart
+    std::uint64_t playFrame = 0;  // Time::frameCount of the frame that played it
     void DeviceSetPosition(double seconds) { position_ = seconds; }
     void DeviceStopped() { playing_ = false; }
 
@@ -58,8 +60,8 @@ public:
     // Once a frame: bring the playing sources' positions up to date.
     virtual void Tick(double realDelta) = 0;
     virtual void Forget(AudioSource& source) = 0;  // the source is going away
-    // Seconds to add to this frame's time so that the game's clock keeps with what is heard
-    // (a device whose clock is the frame clock, like the silent one, needs none).
+    // Seconds to add to this frame's real time so that the game's clock keeps with what is
+    // heard of the longest track playing, less the player's offset (Audio::PlayerOffset).
     virtual double ClockCorrection(double /*realDelta*/) { return 0; }
 };
 
@@ -70,6 +72,11 @@ void ClearClipCache();
 // The global pause of all audio: every source holds its place until resumed.
 void SetPause(bool paused);
 bool Paused();
+// The player's audio offset in seconds: the game's clock runs this far behind the music that is
+// heard, so arrows meet their fixed arrows this much after the beat (negative: before it).
+// Process-wide; applies to every track the clock follows from the next frame on.
+void SetPlayerOffset(double seconds);
+double PlayerOffset();
 }  // namespace Audio
 
 }  // namespace bd

@@ -41,10 +41,11 @@ void Engine::Frame() {
     Backend& be = GetBackend();
 
     // 1. Clock: this frame's real and scaled delta, kept with the music that is heard; audio
-    //    positions follow.
+    //    positions follow (a device that counts frame time counts the frame clock's, never the
+    //    correction, or it would chase its own tail).
     const double frameDelta = be.FrameDelta();
     Time::Advance(frameDelta + be.Audio().ClockCorrection(frameDelta));
-    be.Audio().Tick(Time::unscaledDeltaTime);
+    be.Audio().Tick(frameDelta);
 
     // 2. A scene switch asked for last frame (or an asynchronous load now allowed to activate).
     w.SwitchSceneIfPending();

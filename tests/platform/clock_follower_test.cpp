@@ -3,63 +3,96 @@
 #include <cmath>
 
 #include "platform/clock_follower.h"
+#include "follower_sim.h"
 
 namespace bd {
 namespace {
 
-const std::uint64_t kTrack = 1;
-
-// Runs `frames` 60 Hz frames in which the track is heard `rate` times as fast as the frame clock
-// runs, with an optional hitch at frame `hitchAt` that the frame clock clamps to 100 ms.
-struct Outcome {
-    double worstStep = 0;
-    double finalError = 0;
-    double gameTime = 0;
-    double heard = 0;
+// One table of sound cards and frame loops (tests/platform/follower_sim.h simulates them; the
+// same cases print as a table with bench/clock_follower).
+struct Row {
+    sim::Case c;
+    double steadyWorstMs;  // |error| over the last 20 s stays within this
+    double recoveryS;      // after the hitch, stall or pause, |error| > 1 ms lasts at most this
+    double fastest;        // the game's rate while it slews stays within [slowest, fastest]
+    double slowest;
 };
 
-Outcome Simulate(double rate, int frames, int hitchAt = -1, double hitch = 0) {
-    ClockFollower f;
-    Outcome r;
-    f.Step(0, 0.0, kTrack);
-    for (int i = 0; i < frames; ++i) {
-        double real = 1.0 / 60;
-        if (i == hitchAt) real = hitch;
-        r.heard += real * rate;
-        const double frameClock = std::min(real, 0.1);
-        const double step = f.Step(frameClock, r.heard, kTrack);
-        r.worstStep = std::max(r.worstStep, std::fabs(step));
-        r.gameTime += frameClock + step;
-    }
-    r.finalError = r.heard - r.gameTime;
-    return r;
-}
-
-TEST(ClockFollower, AClampedHitchIsWonBackWithinASecondWithoutLeaping) {
-    const Outcome r = Simulate(1.0, 120, 10, 0.35);  // 250 ms lost to the clamp
-    EXPECT_LE(r.worstStep, ClockFollower::kMaxStep + 1e-12);
-    EXPECT_LT(std::fabs(r.finalError), 0.002);
-    const Outcome early = Simulate(1.0, 40, 10, 0.35);
-    EXPECT_GT(early.finalError, 0.1) << "it is won back gradually, not in one frame";
-}
-
-TEST(ClockFollower, ASoundCardRunningFastOrSlowStaysWithinAFewMilliseconds) {
-    for (double rate : {0.95, 0.995, 1.0, 1.005, 1.05}) {
-        SCOPED_TRACE(rate);
-        const Outcome r = Simulate(rate, 60 * 120);
-        EXPECT_LT(std::fabs(r.finalError), 0.01);
+TEST(ClockFollower, KeepsWithTheCardThroughDriftJitterHitchesAndPauses) {
+    const Row rows[] = {
+        {{.name = "steady"}, 0.001, 0, 1.0, 1.0},
+        {{.name = "card 5 % fast", .cardRate = 1.05}, 0.5, 0, 1.1, 1.0},
+        {{.name = "card 5 % slow", .cardRate = 0.95}, 0.5, 0, 1.0, 0.9},
+        {{.name = "card 0.5 % fast, frame noise", .cardRate = 1.005, .frameNoiseMs = 8}, 0.5, 0, 1.05, 0.95},
+        // Callbacks late by up to 3 ms: the estimate of what is heard is that much behind, and
+        // the clock follows it, without wobbling visibly.
+        {{.name = "jitter 0-3 ms", .jitterMs = 3, .frameNoiseMs = 8}, 3.0, 0, 1.1, 0.9},
+        {{.name = "hitch 120 ms", .stallAt = 10, .stallSeconds = 0.12}, 0.001, 0.5, 1.5, 0.9},
+        {{.name = "stall 1 s", .stallAt = 10, .stallSeconds = 1.0}, 0.001, 0.3, 1.0, 1.0},
+        {{.name = "stall 1 s, card 5 % fast", .cardRate = 1.05, .stallAt = 30, .stallSeconds = 1.0}, 0.5, 0.3, 1.1, 1.0},
+        {{.name = "pause 2 s", .frameNoiseMs = 8, .pauseAt = 10, .pauseSeconds = 2}, 0.001, 0, 1.0, 1.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.c.name);
+        const sim::Outcome o = sim::Run(r.c);
+        EXPECT_LE(o.steadyWorstMs, r.steadyWorstMs);
+        EXPECT_LE(o.recoveryS, r.recoveryS);
+        EXPECT_LE(o.fastest, r.fastest + 1e-9);
+        EXPECT_GE(o.slowest, r.slowest - 1e-9);
+        EXPECT_GE(o.smallestDelta, 0) << "the game's clock never runs backwards";
     }
 }
 
-TEST(ClockFollower, NoTrackOrANewTrackStartsOverAndABigJumpSnaps) {
+ClockFollower::Sample Heard(double heard, std::uint64_t track = 1, bool fresh = false) {
+    ClockFollower::Sample s;
+    s.track = track;
+    s.fresh = fresh;
+    s.heard = heard;
+    return s;
+}
+
+TEST(ClockFollower, ATrackPlayedFromItsStartIsFollowedFromTheFrameItBegan) {
     ClockFollower f;
-    EXPECT_EQ(f.Step(0.016, std::nullopt, 0), 0);
-    const std::uint64_t other = 2;
-    EXPECT_EQ(f.Step(0.016, 5.0, kTrack), 0) << "a new track is taken where it is";
-    EXPECT_NEAR(f.Step(0.016, 5.016, kTrack), 0, 1e-12);
-    EXPECT_EQ(f.Step(0.016, 30.0, kTrack), 0) << "a jump of seconds is not chased";
-    EXPECT_EQ(f.Step(0.016, 1.0, other), 0);
-    EXPECT_GT(f.Step(0.016, 1.05, other), 0) << "heard ahead: the game runs a little faster";
+    ClockFollower::Sample first;
+    first.track = 1;
+    first.fresh = true;  // nothing mixed yet: the frame keeps its time
+    EXPECT_EQ(f.Step(0.016, 1, first), 0);
+    // 16 ms later, 40 ms of the track have been heard: the game is behind and catches up, but
+    // slews (40 ms is less than a stall).
+    const double c = f.Step(0.016, 1, Heard(0.040));
+    EXPECT_GT(c, 0);
+    EXPECT_LT(c, 0.016 * ClockFollower::kMaxFast + 1e-12);
+    EXPECT_FALSE(f.Snapped());
+}
+
+TEST(ClockFollower, ALagBeyondAStallSnapsForwardButALeadOnlySlowsTheGame) {
+    ClockFollower f;
+    f.Step(0.016, 1, Heard(1.0));  // an older track: taken where it is heard
+    EXPECT_NEAR(f.Step(0.016, 1, Heard(1.016)), 0, 1e-12);
+    const double jump = f.Step(0.016, 1, Heard(1.532));  // 500 ms behind after a clamped hitch
+    EXPECT_TRUE(f.Snapped());
+    EXPECT_NEAR(jump, 0.5, 1e-9);
+    EXPECT_NEAR(f.Error(), 0, 1e-12);
+    // Now the music stalls (heard stands still): the game slows to half speed, never backwards.
+    double game = 0;
+    for (int i = 0; i < 30; ++i) {
+        const double c = f.Step(0.016, 1, Heard(1.532));
+        EXPECT_GE(0.016 + c, 0.016 * (1 - ClockFollower::kMaxSlow) - 1e-12);
+        game += 0.016 + c;
+    }
+    EXPECT_GT(game, 0);
+}
+
+TEST(ClockFollower, FrozenOrUnmeasuredFramesKeepTheirTimeAndNoTrackStartsOver) {
+    ClockFollower f;
+    EXPECT_EQ(f.Step(0.016, 1, {}), 0);
+    f.Step(0.016, 1, Heard(2.0, 7));
+    EXPECT_EQ(f.Step(0.016, 0, Heard(2.5, 7)), 0) << "time scale 0: nothing to correct";
+    ClockFollower::Sample none;
+    none.track = 7;
+    EXPECT_EQ(f.Step(0.016, 1, none), 0) << "no measurement this frame";
+    EXPECT_EQ(f.Step(0.016, 1, {}), 0);
+    EXPECT_EQ(f.Step(0.016, 1, Heard(9.0, 8)), 0) << "another track, already playing: taken where it is";
 }
 
 }  // namespace

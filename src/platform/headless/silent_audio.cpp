@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/sound_file.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace bd {
@@ -40,6 +41,29 @@ void SilentAudio::Tick(double realDelta) {
         }
         s->DeviceSetPosition(t);
     }
+}
+
+}  // namespace bd
+
+namespace bd {
+
+double SilentAudio::ClockCorrection(double realDelta) {
+    if (paused_) return 0;  // everything holds its place
+    const AudioSource* followed = nullptr;
+    for (const AudioSource* s : World::Get().sources.items) {
+        if (!s || !s->IsPlaying() || !s->clip || s->loop || s->pitch != 1) continue;
+        if (!followed || s->clip->length > followed->clip->length) followed = s;
+    }
+    ClockFollower::Sample sample;
+    if (followed) {
+        sample.track = followed->playId;
+        sample.fresh = followed->playFrame == Time::frameCount;
+        // Where this frame's Tick will put it: exactly the frame clock's count since its Play
+        // (in its last frame, nothing: the frame keeps its own time).
+        const double t = followed->Time() + realDelta;
+        if (t < followed->clip->length) sample.heard = t - Audio::PlayerOffset();
+    }
+    return follower_.Step(realDelta, Time::timeScale, sample);
 }
 
 }  // namespace bd

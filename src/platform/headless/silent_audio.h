@@ -2,6 +2,7 @@
 // Audio with no sound card: nothing is heard, but every playing source's position advances with
 // the frame clock exactly as it would on a speaker, and clip lengths come from the files.
 #include "platform/audio.h"
+#include "platform/clock_follower.h"
 
 namespace bd {
 
@@ -14,9 +15,13 @@ public:
     void SetGlobalPause(bool paused) override { paused_ = paused; }
     void Tick(double realDelta) override;
     void Forget(AudioSource&) override {}
+    // The silent card's clock is the frame clock, so the follower only has work to do when the
+    // player's offset moves the beat (with no offset its correction is exactly 0).
+    double ClockCorrection(double realDelta) override;
 
 private:
     bool paused_ = false;
+    ClockFollower follower_;
 };
 
 }  // namespace bd

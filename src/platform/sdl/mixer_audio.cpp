@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace bd {
 
@@ -36,6 +37,25 @@ void SDLCALL CountMixedFrames(int, void*, int len, void* udata) {
     v->stamp.store(now, std::memory_order_release);
 }
 
+// Runs on the mixing thread once per device buffer, paused or not: learns the buffer's size and
+// watches how regularly the device asks.
+void SDLCALL WatchMixing(void* udata, Uint8*, int len) {
+    auto* m = static_cast<MixerAudio::Mixing*>(udata);
+    const int frames = len / m->bytesPerFrame;
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const std::uint64_t before = m->last.exchange(now);
+    m->frames.store(frames);
+    m->callbacks.fetch_add(1);
+    if (before == 0 || frames <= 0) return;
+    const std::uint64_t gap = now - before;
+    const std::uint64_t buffer = SDL_GetPerformanceFrequency() * static_cast<std::uint64_t>(frames) /
+                                 static_cast<std::uint64_t>(std::max(1, m->frequency));
+    if (gap > 2 * buffer) m->late.fetch_add(1);
+    std::uint64_t worst = m->worstGap.load();
+    while (gap > worst && !m->worstGap.compare_exchange_weak(worst, gap)) {
+    }
+}
+
 Mix_Chunk* ChunkOf(const AudioSource& s) {
     if (!s.clip || !s.clip->deviceData) return nullptr;
     return static_cast<MixerClip*>(s.clip->deviceData.get())->chunk;
@@ -62,6 +82,10 @@ MixerAudio::MixerAudio(int frequency, int bufferFrames) {
     Mix_QuerySpec(&frequency_, &format, &channels_);
     bytesPerFrame_ = std::max(1, channels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8);
     open_ = true;
+    requestedFrames_ = bufferFrames;
+    mixing_.bytesPerFrame = bytesPerFrame_;
+    mixing_.frequency = frequency_;
+    Mix_SetPostMix(WatchMixing, &mixing_);
     Mix_AllocateChannels(kFirstVoices);
     for (int i = 0; i < kFirstVoices; ++i) {
         auto v = std::make_unique<Voice>();
@@ -70,18 +94,44 @@ MixerAudio::MixerAudio(int frequency, int bufferFrames) {
         voices_.push_back(std::move(v));
     }
     const char* driver = SDL_GetCurrentAudioDriver();
+    latencyBuffers_ = LatencyBuffersFor(driver ? driver : "");
     Log::Info("audio: SDL_mixer on '" + std::string(driver ? driver : "?") + "' at " + std::to_string(frequency_) +
-              " Hz, " + std::to_string(channels_) + " channels, buffers of " + std::to_string(bufferFrames) + " frames");
+              " Hz, " + std::to_string(channels_) + " channels, buffers of " + std::to_string(bufferFrames) +
+              " frames, " + std::to_string(latencyBuffers_) + " queued ahead");
 }
 
 MixerAudio::~MixerAudio() {
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& v : voices_)
         if (v->owner) v->owner->voice = -1;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int MixerAudio::LatencyBuffersFor(const std::string& driver) {
+    // The disk driver writes each buffer as it is mixed and the dummy one drops it: nothing is
+    // queued. SDL's sound-card drivers keep the buffer being played while the next is mixed
+    // (ALSA: two periods; PulseAudio: a target of one buffer), so a mixed buffer is heard one
+    // buffer later. What the server or the hardware adds beyond that SDL does not report: the
+    // player's offset covers it.
+    if (driver == "disk" || driver == "dummy") return 0;
+    return 1;
+}
+
+int MixerAudio::BufferFrames() const {
+    const int frames = mixing_.frames.load();
+    return frames > 0 ? frames : requestedFrames_;
+}
+
+double MixerAudio::OutputLatency() const {
+    return static_cast<double>(latencyBuffers_) * BufferFrames() / std::max(1, frequency_);
+}
+
+double MixerAudio::WorstCallbackGap() const {
+    return static_cast<double>(mixing_.worstGap.load()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 std::shared_ptr<AudioClip> MixerAudio::Load(const std::filesystem::path& file, std::string name) {
@@ -154,6 +204,7 @@ void MixerAudio::Play(AudioSource& source) {
     v.lastBuffer.store(0);
     v.stamp.store(0);
     v.playId = nextPlayId_++;
+    v.playFrame = Time::frameCount;
     v.published = 0;
     Mix_RegisterEffect(ch, CountMixedFrames, nullptr, &v);
     Mix_Volume(ch, MixVolume(source.volume));
@@ -204,6 +255,7 @@ std::int64_t MixerAudio::HeardFrames(const Voice& v, std::uint64_t now) const {
 void MixerAudio::Tick(double) {
     if (!open_ || paused_) return;  // paused sources hold their place
     const std::uint64_t now = SDL_GetPerformanceCounter();
+    const auto latency = static_cast<std::int64_t>(std::llround(OutputLatency() * frequency_));
     for (auto& vp : voices_) {
         Voice& v = *vp;
         AudioSource* s = v.owner;
@@ -212,7 +264,9 @@ void MixerAudio::Tick(double) {
         // Right after a resume, hold until the mixer has taken a buffer again.
         if (mixing && resumedAt_ != 0 && v.stamp.load(std::memory_order_acquire) < resumedAt_) continue;
         const std::int64_t total = s->clip->frames;
-        std::int64_t heard = std::max(HeardFrames(v, now), v.published);
+        // Heard: what has left the mixer less what the driver still holds.
+        std::int64_t heard = std::max(HeardFrames(v, now) - latency, v.published);
+        heard = std::max<std::int64_t>(heard, 0);
         if (!mixing) {
             // The chunk has been mixed to its end: the source stops once that end is heard too.
             if (s->loop || heard >= total || v.mixed.load() < total) {
@@ -229,21 +283,27 @@ void MixerAudio::Tick(double) {
 }
 
 double MixerAudio::ClockCorrection(double realDelta) {
+    if (!open_) return 0;
+    if (paused_) return 0;  // everything holds; the follower keeps its place for the resume
     const Voice* followed = nullptr;
-    if (open_ && !paused_) {
-        for (const auto& vp : voices_) {
-            const AudioSource* s = vp->owner;
-            if (!s || !s->IsPlaying() || !s->clip || s->loop || Mix_Playing(vp->channel) == 0) continue;
-            if (!followed || s->clip->length > followed->owner->clip->length) followed = vp.get();
+    for (const auto& vp : voices_) {
+        const AudioSource* s = vp->owner;
+        if (!s || !s->IsPlaying() || !s->clip || s->loop || Mix_Playing(vp->channel) == 0) continue;
+        if (!followed || s->clip->length > followed->owner->clip->length) followed = vp.get();
+    }
+    ClockFollower::Sample sample;
+    if (followed) {
+        // Every Play is a new track for the follower, also the same clip played again.
+        sample.track = followed->playId;
+        sample.fresh = followed->playFrame == Time::frameCount;
+        const std::uint64_t stamp = followed->stamp.load(std::memory_order_acquire);
+        // Nothing mixed yet, or counts stale right after a resume: nothing to measure this frame.
+        if (stamp != 0 && !(resumedAt_ != 0 && stamp < resumedAt_)) {
+            const double mixed = static_cast<double>(HeardFrames(*followed, SDL_GetPerformanceCounter())) / frequency_;
+            sample.heard = mixed - OutputLatency() - Audio::PlayerOffset();
         }
     }
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    // Right after a resume the counts are stale until the mixer has taken a buffer again.
-    if (followed && resumedAt_ != 0 && followed->stamp.load(std::memory_order_acquire) < resumedAt_) followed = nullptr;
-    if (!followed || followed->stamp.load(std::memory_order_acquire) == 0) return follower_.Step(realDelta, std::nullopt, 0);
-    const double heard = static_cast<double>(HeardFrames(*followed, now)) / frequency_;
-    // Every Play is a new track for the follower, also the same clip played again.
-    return follower_.Step(realDelta, heard, followed->playId);
+    return follower_.Step(realDelta, Time::timeScale, sample);
 }
 
 void MixerAudio::Forget(AudioSource& source) {

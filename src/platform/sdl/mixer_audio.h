@@ -3,7 +3,9 @@
 // Clips are decoded whole (WAV, Ogg Vorbis) into chunks in the device's format. Where each
 // playing source is, is counted from the frames the mixer actually took from its chunk (an
 // effect on its channel), stamped with the performance counter; between two mixing buffers the
-// position moves on with the real clock, never past what was mixed and never backwards.
+// position moves on with the real clock, never past what was mixed and never backwards. What is
+// published is what is heard: the output latency the device can know (the driver's queue of
+// buffers ahead of the one being mixed) is subtracted.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,8 @@ namespace bd {
 class MixerAudio final : public AudioDevice {
 public:
     // Opens the mixer on SDL's audio device; when that fails, IsOpen() is false and Error() says why.
-    explicit MixerAudio(int frequency = 44100, int bufferFrames = 1024);
+    static constexpr int kBufferFrames = 512;  // 11.6 ms at 44.1 kHz (docs/architecture.md: why)
+    explicit MixerAudio(int frequency = 44100, int bufferFrames = kBufferFrames);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -28,6 +31,20 @@ public:
     int Frequency() const { return frequency_; }
     int Channels() const { return channels_; }
     int VoiceCount() const { return static_cast<int>(voices_.size()); }
+    // Seconds from a sample's mixing to its being heard: the buffers the driver keeps queued
+    // ahead of the one being mixed (SDL reports none itself; see LatencyBuffersFor).
+    double OutputLatency() const;
+    // Frames per mixing buffer as the device really asks for them (the requested size until the
+    // first buffer has been mixed).
+    int BufferFrames() const;
+    // Mixing callbacks so far, and those that came more than one buffer late (a device that
+    // queues two buffers would have run dry): what an underrun soak counts.
+    std::int64_t Callbacks() const { return mixing_.callbacks.load(); }
+    std::int64_t LateCallbacks() const { return mixing_.late.load(); }
+    double WorstCallbackGap() const;  // seconds
+    // How many buffers a driver keeps queued ahead of the one being mixed: 0 for the disk and
+    // dummy drivers (a buffer is "heard" as it is written), 1 for the sound-card drivers.
+    static int LatencyBuffersFor(const std::string& driver);
 
     std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string name) override;
     void Play(AudioSource& source) override;
@@ -49,6 +66,18 @@ public:
         AudioSource* owner = nullptr;              // main thread only
         std::int64_t published = 0;                // frames last published (never goes back)
         std::uint64_t playId = 0;                  // a new id at every Play (main thread only)
+        std::uint64_t playFrame = 0;               // Time::frameCount of that Play
+    };
+
+    // What the post-mix callback learns about the device (mixing thread writes, any reads).
+    struct Mixing {
+        int bytesPerFrame = 4;
+        std::atomic<int> frames{0};                 // frames of the latest buffer
+        std::atomic<std::uint64_t> last{0};         // performance counter of the latest callback
+        std::atomic<std::int64_t> callbacks{0};
+        std::atomic<std::int64_t> late{0};
+        std::atomic<std::uint64_t> worstGap{0};     // performance counter ticks
+        int frequency = 44100;
     };
 
 private:
@@ -63,6 +92,9 @@ private:
     bool paused_ = false;
     std::uint64_t resumedAt_ = 0;
     bool pitchWarned_ = false;
+    int requestedFrames_ = kBufferFrames;
+    int latencyBuffers_ = 1;
+    Mixing mixing_;
     std::vector<std::unique_ptr<Voice>> voices_;
     ClockFollower follower_;
     std::uint64_t nextPlayId_ = 1;
