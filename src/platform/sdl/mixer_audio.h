@@ -20,7 +20,7 @@ namespace bd {
 class MixerAudio final : public AudioDevice {
 public:
     // Opens the mixer on SDL's audio device; when that fails, IsOpen() is false and Error() says why.
-    static constexpr int kBufferFrames = 512;  // 11.6 ms at 44.1 kHz (docs/architecture.md: why)
+    static constexpr int kBufferFrames = 1024;  // 23.2 ms at 44.1 kHz (docs/architecture.md: why not 512)
     explicit MixerAudio(int frequency = 44100, int bufferFrames = kBufferFrames);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
