@@ -1,0 +1,80 @@
+#include "scenes/splash_scene.h"
+
+#include <memory>
+
+#include "menus/splash.h"
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+#include "scenes/startup_layout.h"
+
+namespace bd::scenes {
+
+using namespace layout;
+
+namespace {
+
+// Pulses between the first two frames until "EnterPressed", then flashes the other two.
+std::shared_ptr<const AnimatorController> PressToStartLooks() {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "press-to-start";
+    c->parameters = {"EnterPressed"};
+    c->defaultState = "idle";
+    c->states.push_back({"idle", 1.2, true, {"title-press-to-start-0", "title-press-to-start-1"}, {}});
+    c->states.push_back({"pressed", 0.24, true, {"title-press-to-start-2", "title-press-to-start-3"}, {}});
+    c->transitions.push_back({"idle", "pressed", {{"EnterPressed", true}}, false});
+    return c;
+}
+
+void Build() {
+    GameObject& camObject = GameObject::Create("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.localPosition = {0, 0, -10};
+    auto& cam = camObject.AddComponent<Camera>();
+    cam.orthographicSize = 5;
+    cam.background = Color::Hex(0x1a1a2e);
+
+    GameObject& canvas = GameObject::Create("TitleCanvas");
+    canvas.AddComponent<Canvas>();
+    Picture(FullScreen("Backdrop", &canvas), "title-background", 0x2a2050).raycastTarget = false;
+    Picture(Widget("Logo", &canvas, {0.5f, 0.5f}, {0, 110}, {738, 396}), "logo", 0xffd23f).raycastTarget = false;
+    GameObject& press = Widget(kPressToStart, &canvas, {0.5f, 0.5f}, {0, -175}, {832, 110});
+    Picture(press, "title-press-to-start-0", 0xfff3a8).raycastTarget = false;
+    auto& pressAnim = press.AddComponent<Animator>();
+    pressAnim.controller = PressToStartLooks();
+
+    // A tap anywhere on the title starts; so do Enter and Space.
+    GameObject& start = FullScreen(kTitleStartButton, &canvas);
+    start.AddComponent<Image>().color = Color::Clear();
+    auto& startButton = start.AddComponent<Button>();
+    startButton.actions = {"submit"};
+    startButton.pressedColor = Color::White();
+
+    GameObject& loadingObject = Widget(kTitleLoadingText, &canvas, {0.5f, 0}, {0, 110}, {600, 44}, false);
+    auto& loadingText = loadingObject.AddComponent<Text>();
+    loadingText.text = "";  // written once the load has begun
+    loadingText.fontSize = 30;
+    loadingText.bold = true;
+    loadingText.color = Color::Hex(0xf6eedc);
+    loadingText.raycastTarget = false;
+    GameObject& sliderObject = Widget("TitleLoadingSlider", &loadingObject, {0.5f, 0.5f}, {0, -46}, {600, 28});
+    auto& slider = sliderObject.AddComponent<Slider>();
+    slider.backgroundSprite = "slider-track";
+    slider.fillSprite = "slider-fill";
+
+    GameObject& splashObject = GameObject::Create("Splash");
+    auto& splash = splashObject.AddComponent<Splash>();
+    splash.pressEnter = &pressAnim;
+    splash.loadingTxt = &loadingText;
+    splash.slider = &slider;
+    startButton.onClick.push_back([s = Ref<Splash>(&splash)] {
+        if (s) s->MainMenu();
+    });
+}
+
+}  // namespace
+
+void RegisterSplashScene() { SceneManager::Register({kSplashScene, Build, {}}); }
+
+}  // namespace bd::scenes
