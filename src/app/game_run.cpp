@@ -3,33 +3,25 @@
 #include <cstdio>
 #include <memory>
 
-#include "audio/audio_manager.h"
 #include "battle/autoplay.h"
 #include "battle/game_manager.h"
-#include "data/progress_keys.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "platform/store.h"
 #include "platform/time.h"
 #include "scenes/battle_scene.h"
+#include "scenes/consent_scene.h"
 #include "scenes/main_menu_scene.h"
-#include "scenes/survivors.h"
+#include "scenes/splash_scene.h"
 
 namespace bd::app {
 
 namespace {
 
-// What the title scene does on every start, until the start-up scenes are built: the menu music
-// starts and week 0 is open.
-void StartLikeTheTitle() {
-    progress::UnlockWeek(Store::Instance(), 0);
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play("Splash-Intro");
-}
-
-// Plays each battle the menus start: clicks its start control once it shows, then presses every
-// note. A new battle scene gets a fresh player.
+// Plays each battle the menus start: reads its dialogue through (a tap once each line is typed),
+// clicks its start control once it shows, then presses every note. A new battle scene gets a
+// fresh player.
 class BattleAutoplayer {
 public:
     void AfterFrame() {
@@ -40,6 +32,7 @@ public:
             started_ = false;
         }
         if (!gm || !gm->setUpError.empty()) return;
+        if (!gm->gameStarted) Autoplay::ContinueDialogue();
         if (!started_ && !gm->gameStarted && Engine::Get().Clickable(scenes::kStartButton)) {
             InputEvent click;
             click.kind = InputEvent::Kind::ClickNamed;
@@ -58,12 +51,13 @@ private:
 
 }  // namespace
 
-int RunFromMenu(Face& face, const GameRun& run) {
+int RunGameFromStart(Face& face, const GameRun& run) {
     scenes::RegisterBattleScene();
     scenes::RegisterMainMenuScene();
-    scenes::CreateSurvivors();
-    StartLikeTheTitle();
-    SceneManager::LoadScene(scenes::kMenuScene);
+    scenes::RegisterSplashScene();
+    scenes::RegisterConsentScene();
+    // Every start passes the consent scene, which makes the survivors, then the title.
+    SceneManager::LoadScene(scenes::kConsentScene);
 
     Engine& engine = Engine::Get();
     engine.afterFrame = nullptr;
@@ -79,7 +73,7 @@ int RunFromMenu(Face& face, const GameRun& run) {
             break;
         }
         if (run.idleSeconds > 0 && Time::unscaledTime >= run.idleSeconds) {
-            Log::Info("headless with no script: the menu was shown; give --script to drive it");
+            Log::Info("headless with no script: the game was started; give --script to drive it");
             break;
         }
         if (run.maxSeconds > 0 && Time::unscaledTime >= run.maxSeconds) {

@@ -57,7 +57,7 @@ int RunGame(int argc, char** argv) {
     GalleryRun gallery;
     AddGalleryOptions(cli, options, gallery);
     GameRun game;
-    cli.add_flag("--autoplay", game.autoplay, "Play every battle the menus start by autoplay (its start panel included)");
+    cli.add_flag("--autoplay", game.autoplay, "Play every battle the menus start by autoplay (its dialogue and start panel included)");
     cli.add_option("--max-seconds", game.maxSeconds, "Stop the game after N seconds of run time (exit status 3)")
         ->check(CLI::PositiveNumber);
     try {
@@ -83,7 +83,7 @@ int RunGame(int argc, char** argv) {
         status = RunDemo(face);
     } else {
         if (face.headless && options.script.empty() && game.maxSeconds <= 0) game.idleSeconds = 2;
-        status = RunFromMenu(face, game);
+        status = RunGameFromStart(face, game);
     }
     Engine::Get().Reset();
     Engine::Get().SetBackend(nullptr);

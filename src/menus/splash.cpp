@@ -2,7 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "data/progress_keys.h"
-#include "platform/log.h"
+#include "menus/scene_loading.h"
 #include "platform/store.h"
 
 namespace bd {
@@ -30,35 +30,18 @@ void Splash::MainMenu() {
 }
 
 Routine Splash::LoadMainMenu() {
-    if (!SceneManager::Has(kMenuScene)) {
-        Log::Warn(std::string("scene ") + kMenuScene + " is not there yet: staying on the title");
-        co_return;
-    }
+    // Without a menu scene the shared loader says so and shows nothing; the title stays usable.
+    if (!SceneManager::Has(kMenuScene)) return menus::LoadSceneWithProgress(kMenuScene, {});
     loading_ = true;
-    if (loadingTxt) loadingTxt->gameObject().SetActive(true);
     if (pressEnter) pressEnter->SetBool("EnterPressed", true);
-    co_await Seconds{0.08};
-    async = SceneManager::LoadSceneAsync(kMenuScene);
-    async->allowSceneActivation = false;
-    for (;;) {
-        if (async->IsDone()) co_return;
-        const float progress = async->Progress();
-        float value = progress;
-        if (slider) {
-            slider->SetValue(progress);
-            value = slider->Value();
-        }
-        if (progress == 0.9f) {
-            value = 1;
-            if (slider) {
-                slider->SetValue(1);
-                value = slider->Value();
-            }
-            async->allowSceneActivation = true;
-        }
-        if (loadingTxt) loadingTxt->text = "Loading " + std::to_string(static_cast<int>(value * 100.0f)) + "%";
-        co_await NextFrame{};
-    }
+    menus::LoadingView view;
+    if (loadingTxt) view.shownFirst = loadingTxt->Owner();
+    view.slider = slider;
+    view.text = loadingTxt;
+    view.firstWait = 0.08;
+    view.percentage = menus::Percentage::Whole;
+    view.handle = &async;
+    return menus::LoadSceneWithProgress(kMenuScene, view);
 }
 
 }  // namespace bd

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ads/sdk_initializer.h"
 #include "platform/ad_sdk.h"
 #include "platform/scene.h"
@@ -75,6 +78,22 @@ void StartupTest::Click(const std::string& name) {
     e.name = name;
     Engine::Get().PushEvent(std::move(e));
     Frame();
+}
+
+bool StartupTest::RunUntilLoaded(const std::function<bool()>& done, double wallSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        Frame();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+bool StartupTest::ClickWhenClickable(const std::string& name) {
+    if (!RunUntilLoaded([&] { return Engine::Get().Clickable(name); })) return false;
+    Click(name);
+    return true;
 }
 
 GameObject* StartupTest::Find(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ protected:
     }
     // A script's click of the active button called `name`, handled in the frame that is run.
     void Click(const std::string& name);
+    // Runs frames until `done` holds or `wallSeconds` of real time have passed, yielding between
+    // frames: for waits on the scene loader's thread, which takes real time while headless frames
+    // take almost none. The outcome is decided by `done`, never by the time.
+    bool RunUntilLoaded(const std::function<bool()>& done, double wallSeconds = 30);
+    // Waits (as above) until the button called `name` can be clicked, then clicks it.
+    bool ClickWhenClickable(const std::string& name);
     // Any object called `name`, shown or not (nullptr when there is none).
     static GameObject* Find(const std::string& name);
     static bool Shown(const std::string& name);
