@@ -168,7 +168,7 @@ std::shared_ptr<const AnimatorController> ImpactLooks(int lane) {
     return c;
 }
 
-constexpr unsigned kLaneColours[4] = {0xc24b99, 0x00ffff, 0x12fa05, 0xf9393f};
+constexpr unsigned kLaneColours[4] = {0xff4fa3, 0x33b6ff, 0xffd23f, 0x3ee08f};
 
 // One fixed arrow with its rating zones, hidden until the count-down ends.
 GameObject& FixedArrowObject(int lane, const LaneGeometry& g) {

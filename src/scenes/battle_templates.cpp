@@ -17,7 +17,7 @@ namespace {
 const char* kLaneTitles[4] = {"Left", "Down", "Up", "Right"};
 
 // Lane colours, as the arrow pictures have them (for flat boxes and trails).
-constexpr unsigned kLaneColours[4] = {0xc24b99, 0x00ffff, 0x12fa05, 0xf9393f};
+constexpr unsigned kLaneColours[4] = {0xff4fa3, 0x33b6ff, 0xffd23f, 0x3ee08f};
 
 struct Roster {
     const char* id;

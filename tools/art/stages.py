@@ -1,7 +1,10 @@
 """The stages: one full-screen backdrop per stage of the roster (1280 x 720 reference pixels).
 
 Each leaves a floor across the lower part of the screen (from about y = 560) where the
-characters stand, and keeps its busiest details to the sides and the top.
+characters stand, and keeps its busiest details to the sides and the top. Two places stay plain,
+since the battle's HUD sits over them: the top-left corner under the pause button (x < 130,
+y 72 to 190), and the arrows' path (x 332 to 948 above the lane buttons), where no shape takes one
+of the four lane colours, so that a rising arrow never melts into the stage behind it.
 """
 import math
 
@@ -91,9 +94,9 @@ def practice_room():
     for x in (300, 980):
         s.rect(x - 6, 380, 12, 90, 4, "#a8703a", INK, 4)
     # clock and posters
-    s.circle(130, 130, 52, WHITE, INK, OW)
-    s.line([(130, 130), (130, 96)], INK, 7)
-    s.line([(130, 130), (156, 140)], INK, 7)
+    s.circle(1172, 330, 48, WHITE, INK, OW)
+    s.line([(1172, 330), (1172, 298)], INK, 7)
+    s.line([(1172, 330), (1196, 339)], INK, 7)
     for x, c in [(1110, "#ff4fa3"), (1110, "#33b6ff")][:1]:
         s.rect(x, 90, 120, 160, 10, c, INK, OW)
         s.poly([(1170, 120), (1200, 170), (1140, 170)], WHITE)
@@ -116,12 +119,12 @@ def street_corner():
     s = Svg(SW, SH)
     sky(s, "#ff9d5c", "#ffd27a", 560)
     s.circle(640, 470, 120, "#fff0a8", None, None, 'fill-opacity="0.9"')
-    building(s, -20, 150, 260, "#c45a4a", pattern=2)
+    building(s, -20, 200, 260, "#c45a4a", pattern=2)
     building(s, 250, 260, 200, "#7a5ab8", pattern=5)
     building(s, 830, 220, 220, "#3a7ab8", pattern=3)
     building(s, 1060, 120, 240, "#b8587a", pattern=6)
     # awning
-    s.path("M840 400 L1040 400 L1060 450 L820 450Z", "#ffd23f", INK, OW)
+    s.path("M840 400 L1040 400 L1060 450 L820 450Z", "#fff3dc", INK, OW)
     for x in range(840, 1060, 40):
         s.rect(x, 400, 20, 50, 0, "#ff4f6a")
     s.path("M840 400 L1040 400 L1060 450 L820 450Z", None, INK, OW)
@@ -149,21 +152,22 @@ def street_corner():
 
 def stadium():
     s = Svg(SW, SH)
-    sky(s, "#5ac8ff", "#bff0ff", 360)
+    sky(s, "#9ad8ff", "#d8f6ff", 360)
     cloud(s, 220, 80, 0.9)
     cloud(s, 1020, 60, 1.1)
     # stands with a crowd
-    band(s, 180, 230, s.linear([(0, "#4a4f8e"), (1, "#353a70")]), OW)
-    colours = ["#ff4fa3", "#33b6ff", "#ffd23f", "#3ee08f", "#ff9d5c", "#c9b3ff"]
+    band(s, 196, 214, s.linear([(0, "#4a4f8e"), (1, "#353a70")]), OW)
+    # the crowd wears colours that no lane has
+    colours = ["#ff9d5c", "#c9b3ff", "#f4e4d0", "#e06a6a", "#8a7ae0", "#ffe0b0"]
     for row in range(4):
-        y = 214 + row * 50
+        y = 230 + row * 50
         for i in range(22):
             x = 30 + i * 58 + (row % 2) * 29
             c = colours[(i * 7 + row * 3) % len(colours)]
             s.circle(x, y, 17, c, INK, 3)
     band(s, 400, 24, "#e8ecff", OW)
-    for x in (120, 1160):
-        s.rect(x - 10, 20, 20, 170, 4, "#8a8fb0", INK, OW)
+    for x in (210, 1160):
+        s.rect(x - 10, 20, 20, 176, 4, "#8a8fb0", INK, OW)
         s.rect(x - 60, 0, 120, 60, 8, "#e8ecff", INK, OW)
         for i in range(3):
             s.circle(x - 36 + i * 36, 30, 12, "#fff6b0", INK, 3)
@@ -171,7 +175,7 @@ def stadium():
     band(s, 424, 300, s.linear([(0, "#ff8a5c"), (1, "#d8583a")]), OW)
     for k, y in enumerate([470, 530, 610, 700]):
         s.line([(0, y), (SW, y)], WHITE, 5 + k)
-    band(s, 424, 30, "#3ee08f", OW)
+    band(s, 424, 30, "#4aa860", OW)
     return s
 
 
@@ -189,7 +193,7 @@ def gear(s, x, y, r, colour, teeth=10):
 def factory():
     s = Svg(SW, SH)
     s.rect(0, 0, SW, 560, 0, s.linear([(0, "#5a6a9a"), (1, "#8a9ac4")]))
-    for x in range(0, SW, 200):
+    for x in range(140, SW, 200):
         s.rect(x + 20, 60, 160, 200, 6, s.linear([(0, "#bfe8ff"), (1, "#7ab8e0")]), INK, OW)
         s.line([(x + 100, 60), (x + 100, 260)], INK, OW)
         s.line([(x + 20, 160), (x + 180, 160)], INK, OW)
@@ -197,11 +201,11 @@ def factory():
     gear(s, 290, 330, 60, "#c9d2ea", 8)
     gear(s, 1120, 380, 100, "#c9d2ea", 12)
     # pipes
-    s.tube([(0, 300), (420, 300), (420, 0)], "#3ee08f", 26, OW)
-    s.tube([(SW, 290), (900, 290), (900, 0)], "#ff4f6a", 26, OW)
+    s.tube([(0, 300), (300, 300), (300, 0)], "#3ee08f", 26, OW)
+    s.tube([(SW, 290), (985, 290), (985, 0)], "#ff4f6a", 26, OW)
     # hazard band and floor
     floor(s, 560, "#6a7396", "#484f70")
-    band(s, 548, 30, "#ffd23f", OW)
+    band(s, 548, 30, "#e8902a", OW)
     for x in range(-20, SW + 20, 60):
         s.poly([(x, 548), (x + 30, 548), (x + 10, 578), (x - 20, 578)], "#1c1233")
     band(s, 548, 30, None, OW)
@@ -262,8 +266,8 @@ def harbor():
 
 def ship_deck():
     s = Svg(SW, SH)
-    sky(s, "#4ab0ff", "#bff0ff", 330)
-    cloud(s, 200, 100, 1.0)
+    sky(s, "#8fd0ff", "#d8f4ff", 330)
+    cloud(s, 290, 110, 1.0)
     cloud(s, 760, 70, 0.8)
     waves(s, 330, 560, "#2a6ad0", "#9fdcff")
     # mast, sails and ropes
@@ -310,7 +314,7 @@ def forest():
     s.circle(1020, 130, 70, "#fff3c8")
     s.circle(1046, 118, 60, "#5a2a9a")   # a crescent: the sky covers part of the moon
     stars(s, STAR_FIELD[:10], "#fff3c8")
-    for x, h in [(60, 420), (200, 360), (1090, 380), (1230, 440), (330, 300), (960, 310)]:
+    for x, h in [(60, 330), (200, 360), (1090, 380), (1230, 440), (330, 300), (960, 310)]:
         tree(s, x, 570, h, "#2a8a6a")
     floor(s, 560, "#3a6a5a", "#1e4a40")
     # glowing mushrooms and fireflies
@@ -349,15 +353,15 @@ def castle():
         s.circle(x - 30, 160, 4, WHITE)
         s.circle(x + 36, 220, 3, WHITE)
     # banners
-    for x, c in [(120, "#d83a4a"), (640, "#2f6ad8"), (1160, "#d83a4a")]:
-        s.rect(x - 60, 20, 120, 14, 6, "#ffd23f", INK, 4)
+    for x, c in [(214, "#d83a4a"), (640, "#2f6ad8"), (1160, "#d83a4a")]:
+        s.rect(x - 60, 20, 120, 14, 6, "#e8b04a", INK, 4)
         s.path(f"M{x - 52} 34 L{x + 52} 34 L{x + 52} 300 L{x} 260 L{x - 52} 300Z", c, INK, OW)
-        s.poly(star_points(x, 130, 30, 12, 5), "#ffd23f", INK, 4)
+        s.poly(star_points(x, 130, 30, 12, 5), "#f4e8c0", INK, 4)
     # torches
     for x in (520, 760):
         s.rect(x - 10, 300, 20, 60, 4, "#5a3a2a", INK, 4)
         s.path(f"M{x - 22} 300 Q{x - 26} 250 {x} 226 Q{x + 26} 250 {x + 22} 300Z", "#ff9d2e", INK, 4)
-        s.path(f"M{x - 10} 296 Q{x - 10} 270 {x} 256 Q{x + 10} 270 {x + 10} 296Z", "#ffe15a")
+        s.path(f"M{x - 10} 296 Q{x - 10} 270 {x} 256 Q{x + 10} 270 {x + 10} 296Z", "#fff3d0")
     floor(s, 560, "#8a7a9a", "#5a4a6a", 4, "#6a5a7a")
     # a royal carpet running back
     s.path("M560 560 L720 560 L860 730 L420 730Z", s.linear([(0, "#c22b4a"), (1, "#8a1430")]), INK, OW)
@@ -382,13 +386,14 @@ def opera_house():
         d = 1 if side == 0 else -1
         s.path(f"M{x0} 0 L{x0 + d * 240} 0 Q{x0 + d * 150} 300 {x0 + d * 200} 600 L{x0} 600Z",
                s.linear([(0, "#e0304a"), (1, "#9a1430")], 0, 0, 100, 0), INK, OW)
-        for k in range(1, 4):
-            s.path(f"M{x0 + d * 60 * k} 0 Q{x0 + d * (40 * k)} 300 {x0 + d * 50 * k} 600", None, "#9a1430", 5)
+        for k in range(3):
+            top = 140 + 35 * k   # the folds keep clear of the corner under the pause button
+            s.path(f"M{x0 + d * top} 0 Q{x0 + d * (top - 20)} 300 {x0 + d * (top - 10)} 600", None, "#9a1430", 5)
         s.circle(x0 + d * 180, 380, 16, "#ffd23f", INK, 4)
-    band(s, -10, 70, "#c22b4a", OW)
+    band(s, -10, 58, "#c22b4a", OW)
     for x in range(0, SW, 80):
-        s.path(f"M{x} 58 Q{x + 40} 110 {x + 80} 58", "#c22b4a", INK, OW)
-    band(s, 40, 14, "#ffd23f", 4)
+        s.path(f"M{x} 48 Q{x + 40} 84 {x + 80} 48", "#c22b4a", INK, OW)
+    band(s, 30, 14, "#e8b04a", 4)
     # stage floor with footlights
     floor(s, 560, "#b8783a", "#7a4a20", 4, "#8a5a2a")
     band(s, 550, 22, "#5a2a3a", OW)
@@ -401,20 +406,20 @@ def rooftop():
     s = Svg(SW, SH)
     sky(s, "#16124a", "#5a2a8a", 560)
     stars(s, STAR_FIELD)
-    s.circle(180, 110, 56, "#fff3c8", INK, OW)
-    s.circle(166, 98, 10, "#eadfb0")
-    s.circle(196, 126, 7, "#eadfb0")
+    s.circle(204, 116, 56, "#fff3c8", INK, OW)
+    s.circle(190, 104, 10, "#eadfb0")
+    s.circle(220, 132, 7, "#eadfb0")
     for x, y, w, c in [(0, 330, 160, "#2a2a6a"), (150, 260, 120, "#3a2a7a"), (280, 360, 180, "#2a2a6a"),
                        (880, 300, 140, "#3a2a7a"), (1010, 230, 130, "#2a2a6a"), (1130, 340, 170, "#3a2a7a")]:
         building(s, x, y, w, c, "#ffd87a", "#1e1a50", pattern=int(x) % 7)
     # string lights
-    s.path("M0 180 Q320 280 640 200 Q960 280 1280 180", None, INK, 4)
+    s.path("M0 204 Q320 304 640 224 Q960 304 1280 204", None, INK, 4)
     for i in range(17):
         t = i / 16.0
         x = t * SW
         local = (t * 2) % 1
-        y = (180 + (200 - 180) * local) + 4 * 60 * local * (1 - local) * 1.6
-        s.circle(x, y + 8, 10, ["#ff4fa3", "#33b6ff", "#ffd23f", "#3ee08f"][i % 4], INK, 3)
+        y = (204 + (224 - 204) * local) + 4 * 60 * local * (1 - local) * 1.6
+        s.circle(x, y + 8, 10, ["#fff0b0", "#ff9a6a", "#d8c8ff", "#ffffff"][i % 4], INK, 3)
     floor(s, 560, "#4a4f7e", "#2e3258")
     band(s, 540, 24, "#6a6fa0", OW)
     # water tower and speakers
