@@ -6,7 +6,7 @@
 namespace bd {
 
 struct Time {
-    static inline float timeScale = 1.0f;         // set by game code; read at the next frame
+    static inline float timeScale = 1.0f;         // written by Freeze only; read at the next frame
     static inline double deltaTime = 0;           // scaled seconds of this frame
     static inline double unscaledDeltaTime = 0;   // real seconds of this frame
     static inline double time = 0;                // scaled seconds since the run began
