@@ -155,6 +155,20 @@ int RunBattle(Face& face, const BattleRun& run) {
     int status = 0;
     Engine& engine = Engine::Get();
     engine.afterFrame = nullptr;
+    // Script lines and autoplay follow the game's clock tick by tick, so that a long frame (a
+    // slow `--fps`) still presses each note when it comes.
+    engine.afterTick = [&] {
+        GameManager* gm = GameManager::instance.Get();
+        if (!gm) return;
+        while (nextRun < runClock.size() && runClock[nextRun].time <= Time::unscaledTime + 1e-9)
+            engine.PushEvent(runClock[nextRun++].event);
+        if (gm->songStartTime >= 0) {
+            const double now = gm->SongTime();
+            while (nextSong < songClock.size() && songClock[nextSong].time <= now + 1e-9)
+                engine.PushEvent(songClock[nextSong++].event);
+            if (run.autoplay) autoplay.AfterFrame();
+        }
+    };
 
     while (!engine.QuitRequested()) {
         engine.Frame();
@@ -201,14 +215,6 @@ int RunBattle(Face& face, const BattleRun& run) {
         // panel's buttons lead on.
         if (over && face.headless && ++framesAfterOver > kResultFrames) break;
         if (!gm) continue;
-        while (nextRun < runClock.size() && runClock[nextRun].time <= Time::unscaledTime + 1e-9)
-            engine.PushEvent(runClock[nextRun++].event);
-        if (gm->songStartTime >= 0) {
-            const double now = gm->SongTime();
-            while (nextSong < songClock.size() && songClock[nextSong].time <= now + 1e-9)
-                engine.PushEvent(songClock[nextSong++].event);
-            if (run.autoplay) autoplay.AfterFrame();
-        }
         if (maxSeconds > 0 && Time::unscaledTime >= maxSeconds) {
             std::printf("battle stopped after %.1f s: it did not end by itself (paused, out of health, or never "
                         "started)\n",
@@ -219,6 +225,7 @@ int RunBattle(Face& face, const BattleRun& run) {
         }
     }
     GameManager::onBattleOver = nullptr;
+    engine.afterTick = nullptr;
     if (status == 2) return status;
     if (GameManager* gm = GameManager::instance.Get()) figures.songSeconds = gm->SongTime();
     figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

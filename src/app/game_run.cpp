@@ -62,10 +62,11 @@ int RunGameFromStart(Face& face, const GameRun& run) {
     Engine& engine = Engine::Get();
     engine.afterFrame = nullptr;
     BattleAutoplayer autoplayer;
+    // Tick by tick, so that a long frame still presses each note when it comes.
+    if (run.autoplay) engine.afterTick = [&autoplayer] { autoplayer.AfterFrame(); };
     int status = 0;
     while (!engine.QuitRequested()) {
         engine.Frame();
-        if (run.autoplay) autoplayer.AfterFrame();
         if (face.headless && !face.headless->ScriptFailure().empty()) {
             Log::Error(face.headless->ScriptFailure());
             std::printf("%s\n", face.headless->ScriptFailure().c_str());
@@ -82,6 +83,7 @@ int RunGameFromStart(Face& face, const GameRun& run) {
             break;
         }
     }
+    engine.afterTick = nullptr;
     return status;
 }
 

@@ -40,22 +40,40 @@ void Engine::Frame() {
     World& w = World::Get();
     Backend& be = GetBackend();
 
-    // 1. Clock: this frame's real and scaled delta, kept with the music that is heard; audio
-    //    positions follow (a device that counts frame time counts the frame clock's, never the
-    //    correction, or it would chase its own tail).
+    // The frame's time, kept with the music that is heard, in ticks of at most kMaxTick.
     const double frameDelta = be.FrameDelta();
-    Time::Advance(frameDelta + be.Audio().ClockCorrection(frameDelta));
-    be.Audio().Tick(frameDelta);
-
-    // 2. A scene switch asked for last frame (or an asynchronous load now allowed to activate).
-    w.SwitchSceneIfPending();
-
-    // 3. Input to widgets: handlers run now and judge the overlaps of the frame the player saw.
+    const double delta = frameDelta + be.Audio().ClockCorrection(frameDelta);
+    const int ticks = std::max(1, static_cast<int>(std::ceil(delta / kMaxTick - 1e-9)));
     events_.clear();
     be.PollEvents(events_);
-    events_.insert(events_.end(), std::make_move_iterator(injected_.begin()), std::make_move_iterator(injected_.end()));
-    injected_.clear();
-    for (const auto& e : events_) DispatchInput(e);
+    for (int tick = 0; tick < ticks; ++tick) {
+        // 1. Clock: this tick's real and scaled delta; audio positions follow (a device that
+        //    counts frame time counts the frame clock's, never the correction, or it would chase
+        //    its own tail).
+        Time::Advance(delta / ticks);
+        be.Audio().Tick(frameDelta / ticks);
+
+        // 2. A scene switch asked for last tick (or an asynchronous load now allowed to activate).
+        w.SwitchSceneIfPending();
+
+        // 3. Input to widgets: handlers run now and judge the overlaps of the tick the player
+        //    saw last (the face's events in the first tick).
+        if (tick > 0) events_.clear();
+        events_.insert(events_.end(), std::make_move_iterator(injected_.begin()),
+                       std::make_move_iterator(injected_.end()));
+        injected_.clear();
+        for (const auto& e : events_) DispatchInput(e);
+        Tick();
+        if (afterTick) afterTick();
+    }
+
+    // 10. Draw (the window face only).
+    be.Draw();
+    if (afterFrame) afterFrame();
+}
+
+void Engine::Tick() {
+    World& w = World::Get();
 
     // 4. Start of behaviours new since the last frame.
     w.StartNew();
@@ -74,10 +92,6 @@ void Engine::Frame() {
 
     // 9. Animators and their events; trails record where their objects went.
     w.TickAnimatorsAndTrails();
-
-    // 10. Draw (the window face only).
-    be.Draw();
-    if (afterFrame) afterFrame();
 }
 
 std::uint64_t Engine::Run(std::uint64_t maxFrames) {
@@ -100,6 +114,7 @@ void Engine::Reset() {
     injected_.clear();
     quit_ = false;
     afterFrame = nullptr;
+    afterTick = nullptr;
     Freeze::Reset();
     Time::Reset();
     World::Get().audioPaused = false;

@@ -34,8 +34,13 @@ public:
     Backend& GetBackend();
     AudioDevice& Audio() { return GetBackend().Audio(); }
 
-    // One frame: the ordered steps of the loop.
+    // One frame: the ordered steps of the loop. A frame longer than `kMaxTick` (a stall, a slow
+    // device, a headless `--fps 1`) runs its steps 1 to 9 as several equal ticks of at most that
+    // long, then draws once, so that nothing moving skips past what it should meet: an arrow
+    // never jumps over its fixed arrow or a rating zone. The face's input goes to the first tick;
+    // events pushed during a tick (scripts, autoplay, from `afterTick`) go to the next one.
     void Frame();
+    static constexpr double kMaxTick = 0.05;  // seconds; the shortest overlap an arrow makes is 0.135 s
     // Frames until Quit() or until `maxFrames` ran (0: no limit). Returns the frames run.
     std::uint64_t Run(std::uint64_t maxFrames = 0);
     void Quit() { quit_ = true; }
@@ -67,9 +72,13 @@ public:
 
     // Called after each frame's update steps; the window face draws, tests observe.
     std::function<void()> afterFrame;
+    // Called after each tick's steps 1 to 9 (once a frame at normal frame rates): what drives
+    // input by the game's clock (a script, autoplay) acts here.
+    std::function<void()> afterTick;
 
 private:
     Engine();
+    void Tick();  // steps 4 to 9
     void DispatchInput(const InputEvent& e);
     std::vector<InputEvent> events_, injected_;
     bool quit_ = false;

@@ -107,6 +107,24 @@ TEST_F(Command, BattleThatCannotEndStopsAtMaxSecondsWithStatusThree) {
     EXPECT_NE(r.out.find("did not end by itself"), std::string::npos) << r.out;
 }
 
+// However long a frame lasts, every arrow that passes its fixed arrow is charged: autoplay rates
+// each note and a battle with no input misses each one, at 60 frames a second as at one.
+TEST_F(Command, EveryNoteIsChargedWhateverTheFrameRate) {
+    constexpr int kNotes = 12;
+    WriteChart(Spaced(kNotes), 9);
+    for (const char* fps : {"60", "20", "7", "2", "1"}) {
+        SCOPED_TRACE(std::string(fps) + " frames a second");
+        const Outcome played = Battle(std::string("--autoplay --fps ") + fps);
+        EXPECT_EQ(played.status, 0) << played.out;
+        EXPECT_EQ(played.Field("sick"), kNotes) << played.report;
+        EXPECT_EQ(played.Field("miss"), 0);
+        const Outcome idle = Battle(std::string("--fps ") + fps);
+        EXPECT_EQ(idle.status, 0) << idle.out;
+        EXPECT_EQ(idle.Field("miss"), kNotes) << idle.report;
+        EXPECT_EQ(idle.Field("sick") + idle.Field("good") + idle.Field("combo") + idle.Field("bad"), 0);
+    }
+}
+
 // A player who pauses and hammers a lane: nothing is judged behind the pause panel, so the bar
 // cannot run out and the revive cannot start the song again without a resume.
 TEST_F(Command, PressesBehindThePausePanelChangeNothing) {
