@@ -35,9 +35,9 @@ Routine RewardedVideoAdManager::waitThenFireEvents() {
     if (rewardedVideoAdID.size() < 2) Log::Error("Rewarded Ad Id value is null");
 }
 
-void RewardedVideoAdManager::ShowRewardedVideoAd(rewardedCallBack callBack) {
+bool RewardedVideoAdManager::ShowRewardedVideoAd(rewardedCallBack callBack) {
     AdSdk& sdk = AdSdk::Get();
-    if (!sdk.IsRewardedVideoAvailable()) return;
+    if (!sdk.IsRewardedVideoAvailable()) return false;
     // A wait still open from an earlier show would take this video's reward as its own: it
     // ends here without an answer.
     if (IsRunning(waiting_)) {
@@ -49,6 +49,7 @@ void RewardedVideoAdManager::ShowRewardedVideoAd(rewardedCallBack callBack) {
     rewardedClosed = false;
     sdk.ShowRewardedVideo(rewardedVideoAdID);
     waiting_ = StartRoutine(waitTillRewardedAdFinished(std::move(callBack)));
+    return true;
 }
 
 Routine RewardedVideoAdManager::waitTillRewardedAdFinished(rewardedCallBack callBack) {

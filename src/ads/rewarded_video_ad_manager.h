@@ -24,8 +24,9 @@ public:
 
     // Shows a video if one is available and answers `callBack` when it is over: true when its
     // reward was reported before it closed, false when the show failed or the video closed
-    // without a reward. With no video available nothing happens and no answer comes.
-    void ShowRewardedVideoAd(rewardedCallBack callBack);
+    // without a reward. With no video available nothing happens and no answer comes; the result
+    // says whether a video was asked for, so a caller can tell the player there is none.
+    bool ShowRewardedVideoAd(rewardedCallBack callBack);
 
     void Awake() override;
     void Start() override;

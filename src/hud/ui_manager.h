@@ -37,6 +37,8 @@ private:
 public:
     Ref<GameObject> outOfHealthPanel;
     Ref<Text> outOfHealthText;
+    Ref<Text> noVideoText;                     // below the count-down: says when no video can come
+    Ref<Button> giveUpButton;                  // the panel's give-up; the default when no video can
     Template goImg, setImg, readyImg;          // the count-down's images (copied while it runs)
     Ref<GameObject> claimBtn;                  // the four-times claim
     Ref<Text> score, coins, sick, good, combo, bad, miss;  // result panel texts

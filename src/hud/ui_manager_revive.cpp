@@ -14,6 +14,9 @@ namespace bd {
 void UiManager::OutOfHealth() {
     DisplayPrototypeUI(false);
     outOfHealthBool = true;
+    // Enter does not give up while the video may still come.
+    if (noVideoText) noVideoText->text.clear();
+    if (giveUpButton) giveUpButton->actions.clear();
     if (outOfHealthPanel) outOfHealthPanel->SetActive(true);
     countDown_ = StartRoutine(CountDown());
 }
@@ -26,14 +29,17 @@ Routine UiManager::CountDown() {
         if (outOfHealthText) outOfHealthText->text = "Video start in .. " + std::to_string(counter);
         co_await RealSeconds{1};
     }
-    // No video available: no answer comes, and the panel's give-up control is the way on.
-    if (RewardedVideoAdManager* ads = RewardedVideoAdManager::Instance.Get()) {
-        ads->ShowRewardedVideoAd([self = Ref<UiManager>(this)](bool finished) {
-            if (self) self->WatchReward(finished);
-        });
-    } else {
-        Log::Warn("revive: there is no rewarded-video manager; give up to go on");
-    }
+    RewardedVideoAdManager* ads = RewardedVideoAdManager::Instance.Get();
+    if (!ads) Log::Warn("revive: there is no rewarded-video manager");
+    const bool asked = ads && ads->ShowRewardedVideoAd([self = Ref<UiManager>(this)](bool finished) {
+        if (self) self->WatchReward(finished);
+    });
+    if (asked) co_return;
+    // No video: no answer will come. The panel says so, and its give-up control is the way on,
+    // from the keyboard too.
+    Log::Info("revive: no video can be shown; give up to go on");
+    if (noVideoText) noVideoText->text = "No video available. Give up to go on.";
+    if (giveUpButton) giveUpButton->actions = {"submit"};
 }
 
 void UiManager::WatchReward(bool finished) {

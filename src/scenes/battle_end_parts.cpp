@@ -123,9 +123,12 @@ void ResultPanel(GameObject& panelObject, UiManager& ui) {
 void OutOfHealthPanel(GameObject& panel, UiManager& ui) {
     // The panel's picture carries its title.
     if (!ui.outOfHealthText) ui.outOfHealthText = &AddText(Widget("OutOfHealthText", panel, {0, 0}, {600, 80}), "", 40);
+    // Empty until the count-down finds that no video can be shown.
+    ui.noVideoText = &AddText(Widget("OutOfHealthNoVideoText", panel, {0, -66}, {600, 40}), "", 26);
     // A player whose video never comes can always leave.
-    AddButton(kGiveUpButton, panel, {0, -150}, {280, 91}, "button-danger", 0xff4f6a, "Give up",
-              [](UiManager& u) { u.GameOver(); });
+    GameObject& giveUp = AddButton(kGiveUpButton, panel, {0, -150}, {280, 91}, "button-danger", 0xff4f6a, "Give up",
+                                   [](UiManager& u) { u.GameOver(); });
+    ui.giveUpButton = giveUp.GetComponent<Button>();
 }
 
 void LoadingPanel(GameObject& canvas, UiManager& ui) {

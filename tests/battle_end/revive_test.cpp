@@ -122,26 +122,44 @@ TEST_F(Revive, GivingUpDuringTheCountDownStopsItAndLosesTheBattle) {
     EXPECT_TRUE(Shown(Ui().youLose) && Shown(Ui().tryAgain) && Shown(Ui().toHome));
 }
 
-// However the revive's video ends without paying, the battle is lost; with no video at all it
-// stays frozen until the player gives up.
+// However the revive's video ends without paying, the battle is lost. With no video at all it
+// stays frozen until the player gives up: the panel says there is no video, and Enter (which does
+// nothing while the count-down runs) gives up.
 TEST_F(Revive, AVideoThatDoesNotPayOrNeverComes) {
     struct Case {
         AdMode mode;
         bool needsGiveUp;
     } const cases[] = {{AdMode::Skip, false}, {AdMode::Fail, false}, {AdMode::NoFill, true}};
+    auto enter = [&] {
+        for (auto kind : {InputEvent::Kind::ActionDown, InputEvent::Kind::ActionUp}) {
+            InputEvent e;
+            e.kind = kind;
+            e.name = "submit";
+            Engine::Get().PushEvent(std::move(e));
+            Frame();
+        }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         FreshRun(c.mode);
         StartStory(1, 0);
         RunOutOfHealth();
         Frame();
-        RunFor(12);
+        RunFor(2);
+        enter();
+        EXPECT_FALSE(Ui().GaveUp()) << "Enter gives nothing up while a video may come";
+        EXPECT_EQ(TextOf(Ui().noVideoText), "");
+        RunFor(10);
         if (c.needsGiveUp) {
             EXPECT_FALSE(Gm().battleOver);
             EXPECT_TRUE(Shown(Ui().outOfHealthPanel));
             EXPECT_EQ(Time::timeScale, 0.0f);
             EXPECT_TRUE(Audio::Paused());
-            Click(scenes::kGiveUpButton);
+            EXPECT_EQ(TextOf(Ui().outOfHealthText), "Video start in .. 1");
+            EXPECT_EQ(TextOf(Ui().noVideoText), "No video available. Give up to go on.");
+            enter();
+        } else {
+            EXPECT_EQ(TextOf(Ui().noVideoText), "") << "a video was shown";
         }
         RunToResult();
         EXPECT_EQ(Gm().result, "lost");
