@@ -14,6 +14,7 @@
 #include "data/run_setup.h"
 #include "hud/ui_manager.h"
 #include "platform/engine.h"
+#include "platform/freeze.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -43,19 +44,13 @@ std::string Number(double v) {
     return buf;
 }
 
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
+std::string Quote(const std::string& s) { return JsonQuote(s); }
 
 struct Figures {
     std::uint64_t frames = 0;
     double songSeconds = 0;
     double wallSeconds = 0;
+    bool stopped = false;  // by --max-seconds
 };
 
 std::string ReportJson(const Figures& f) {
@@ -75,13 +70,20 @@ std::string ReportJson(const Figures& f) {
       << ", \"difficulty\": " << Quote(free ? std::string(kNormal) : GameData::gameDiffucltie)
       << ", \"mode\": " << Quote(GameData::gameMode) << ", \"sick\": " << GameData::sick
       << ", \"good\": " << GameData::good << ", \"combo\": " << GameData::combo << ", \"bad\": " << GameData::bad
-      << ", \"miss\": " << GameData::miss << ", \"health\": " << Number(health) << ", \"frames\": " << f.frames
+      << ", \"miss\": " << GameData::miss << ", \"revives\": " << (UiManager::instance ? UiManager::instance->revives : 0)
+      << ", \"health\": " << Number(health) << ", \"frames\": " << f.frames
       << ", \"songSeconds\": " << Number(f.songSeconds) << ", \"wallSeconds\": " << Number(f.wallSeconds)
       // The result panel's figures (null result: the battle never reached it) and what is saved.
       << ", \"score\": " << GameData::score << ", \"coins\": " << GameData::coins
       << ", \"result\": " << (gm && !gm->result.empty() ? Quote(gm->result) : std::string("null"))
+      << ", \"stopped\": " << (f.stopped ? "true" : "false")
       << ", \"store\": " << ProgressJson(Store::Instance(), false) << "}\n";
     return o.str();
+}
+
+// The report of a battle that could not be played: why, and no result.
+std::string ErrorJson(const std::string& why) {
+    return "{\"error\": " + JsonQuote(why) + ", \"result\": null}\n";
 }
 
 bool WriteReport(const std::string& where, const std::string& json) {
@@ -103,32 +105,29 @@ bool WriteReport(const std::string& where, const std::string& json) {
 
 int RunBattle(Face& face, const BattleRun& run) {
     const auto wallStart = std::chrono::steady_clock::now();
-    if (Status filled = FillRunState(run); !filled) {
-        Log::Error(filled.error().Text());
+    // A run that cannot be played still writes a report, so that a reader always gets JSON.
+    auto cannotPlay = [&run](const std::string& why) {
+        Log::Error(why);
+        WriteReport(run.report, ErrorJson(why));
         return 2;
-    }
+    };
+    if (Status filled = FillRunState(run); !filled) return cannotPlay(filled.error().Text());
 
-    // Script lines count song seconds, except a click of the start control, which has to come
-    // before the song, and of the out-of-health panel's give-up control, which is there while the
-    // song's clock stands still: those count seconds since the run began.
+    // Script lines count battle seconds: the song's seconds, and while the game is frozen (the
+    // pause panel, the revive count-down, a full-screen ad) the clock goes on in real time, so a
+    // script can pause and resume. A click of the start control, which comes before the song, and
+    // of the out-of-health panel's give-up control count seconds since the run began.
     std::vector<ScriptLine> runClock, songClock;
     if (!run.script.empty()) {
-        auto text = Resources::ReadFile(run.script);
-        if (!text) {
-            Log::Error("cannot read script " + run.script);
-            return 2;
-        }
+        std::string error;
+        auto text = ReadScriptFile(run.script, error);
+        if (!text) return cannotPlay(error);
         ScriptParse parsed = ParseScript(*text);
-        if (!parsed.error.empty()) {
-            Log::Error(run.script + ": " + parsed.error);
-            return 2;
-        }
+        if (!parsed.error.empty()) return cannotPlay(run.script + ": " + parsed.error);
         for (const ScriptLine& l : parsed.lines) {
-            if (l.wait) {
-                Log::Error(run.script + ": wait is for scripts of the whole game (beatduel --script); a battle's "
-                                        "script times its lines in song seconds");
-                return 2;
-            }
+            if (l.wait)
+                return cannotPlay(run.script + ": wait is for scripts of the whole game (beatduel --script); a "
+                                  "battle's script times its lines on the battle's clock");
         }
         for (ScriptLine& l : parsed.lines) {
             const bool start = l.event.kind == InputEvent::Kind::ClickNamed &&
@@ -151,19 +150,26 @@ int RunBattle(Face& face, const BattleRun& run) {
     bool startClicked = false;
     GameManager::onBattleOver = [&over] { over = true; };
     Figures figures;
+    double frozenSeconds = 0;  // real time spent frozen since the song started
     double maxSeconds = run.maxSeconds;
     int status = 0;
+    std::string setUpError;
     Engine& engine = Engine::Get();
     engine.afterFrame = nullptr;
     // Script lines and autoplay follow the game's clock tick by tick, so that a long frame (a
     // slow `--fps`) still presses each note when it comes.
+    bool frozenBefore = false;  // the freeze as it stood when the tick began
     engine.afterTick = [&] {
+        // A tick's clock step follows the freeze as it stood when the tick began.
+        const bool frozenTick = frozenBefore;
+        frozenBefore = Freeze::Frozen();
         GameManager* gm = GameManager::instance.Get();
         if (!gm) return;
         while (nextRun < runClock.size() && runClock[nextRun].time <= Time::unscaledTime + 1e-9)
             engine.PushEvent(runClock[nextRun++].event);
         if (gm->songStartTime >= 0) {
-            const double now = gm->SongTime();
+            if (frozenTick) frozenSeconds += Time::unscaledDeltaTime;
+            const double now = gm->SongTime() + frozenSeconds;
             while (nextSong < songClock.size() && songClock[nextSong].time <= now + 1e-9)
                 engine.PushEvent(songClock[nextSong++].event);
             if (run.autoplay) autoplay.AfterFrame();
@@ -176,13 +182,11 @@ int RunBattle(Face& face, const BattleRun& run) {
         GameManager* gm = GameManager::instance.Get();
         if (figures.frames == 1) {
             if (!gm) {
-                Log::Error("the battle scene has no battle controller");
-                status = 2;
+                setUpError = "the battle scene has no battle controller";
                 break;
             }
             if (!gm->setUpError.empty()) {
-                Log::Error("the battle cannot be played: " + gm->setUpError);
-                status = 2;
+                setUpError = "the battle cannot be played: " + gm->setUpError;
                 break;
             }
             if (maxSeconds < 0 && face.headless) {
@@ -216,17 +220,16 @@ int RunBattle(Face& face, const BattleRun& run) {
         if (over && face.headless && ++framesAfterOver > kResultFrames) break;
         if (!gm) continue;
         if (maxSeconds > 0 && Time::unscaledTime >= maxSeconds) {
-            std::printf("battle stopped after %.1f s: it did not end by itself (paused, out of health, or never "
-                        "started)\n",
-                        Time::unscaledTime);
-            Log::Error("battle stopped after " + Number(Time::unscaledTime) + " s: it did not end by itself");
+            Log::Error("battle stopped after " + Number(Time::unscaledTime) +
+                       " s: it did not end by itself (paused, out of health, or never started)");
             status = 3;
+            figures.stopped = true;
             break;
         }
     }
     GameManager::onBattleOver = nullptr;
     engine.afterTick = nullptr;
-    if (status == 2) return status;
+    if (!setUpError.empty()) return cannotPlay(setUpError);
     if (GameManager* gm = GameManager::instance.Get()) figures.songSeconds = gm->SongTime();
     figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!WriteReport(run.report, ReportJson(figures)) && status == 0) status = 1;

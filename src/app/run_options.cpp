@@ -46,11 +46,8 @@ Face MakeFace(const RunOptions& o, const WindowOptions& window) {
         headless->SetJitter(a, b, o.seed);
     }
     if (!o.script.empty()) {
-        auto text = Resources::ReadFile(o.script);
-        if (!text) {
-            face.error = "cannot read script " + o.script;
-            return face;
-        }
+        auto text = ReadScriptFile(o.script, face.error);
+        if (!text) return face;
         auto parsed = ParseScript(*text);
         if (!parsed.error.empty()) {
             face.error = o.script + ": " + parsed.error;

@@ -45,6 +45,7 @@ public:
     Ref<GameObject> youLose, tryAgain, youWin, radial;     // result panel layouts
     Ref<GameObject> pausePanel;
     bool outOfHealthBool = false;              // out of health until a revive
+    int revives = 0;                           // revives paid by a video in this battle
 private:
     RoutineHandle countDown_;                  // the running revive count-down
 public:

@@ -55,6 +55,7 @@ void UiManager::WatchReward(bool finished) {
         return;
     }
     StopRoutine(countDown_);  // a revive ends the count-down, however it came
+    ++revives;
     if (scoreBar) scoreBar->SetValue(0);
     outOfHealthBool = false;
     DisplayPrototypeUI(true);

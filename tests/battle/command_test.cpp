@@ -100,6 +100,19 @@ TEST_F(Command, ScriptTimesCountFromTheMusicsStart) {
     EXPECT_EQ(r.Field("miss"), 0);
 }
 
+TEST_F(Command, AScriptResumesAPauseOnAClockThatRunsWhileTheSongIsFrozen) {
+    WriteChart({{3000, 2}}, 5);
+    // Paused from 1.0 to 2.0 on the script's clock: the song stands at 1.0 meanwhile, so the
+    // press at 4.0 comes at song time 3.0, on the note.
+    const Outcome r = Battle("--max-seconds 30 --script '" +
+                             Script("1.0 press pause\n1.0 release pause\n2.0 press pause\n2.0 release pause\n"
+                                    "4.0 press up\n4.05 release up\n") +
+                             "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.Field("sick"), 1) << r.report;
+    EXPECT_EQ(r.Field("miss"), 0) << r.report;
+}
+
 TEST_F(Command, BattleThatCannotEndStopsAtMaxSecondsWithStatusThree) {
     WriteChart(Spaced(2), 5);
     const Outcome r = Battle("--max-seconds 20 --script '" + Script("0.5 press pause\n0.55 release pause\n") + "'");

@@ -79,7 +79,7 @@ TEST_F(Flow, EveryStartResetsTheCountersAndTheRunStateCoins) {
     for (int v : {GameData::sick, GameData::good, GameData::combo, GameData::bad, GameData::miss, GameData::score,
                   GameData::coins})
         EXPECT_EQ(v, 0);
-    Press(0);  // a miss press on the restarted battle changes no counter either
+    // (That a press with nothing to hit changes no counter is Judgement's to show.)
     GameData::sick = 3;
     LoadFromRunState();
     EXPECT_EQ(GameData::sick, 0) << "a restart of the same song resets again";

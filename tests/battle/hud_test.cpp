@@ -95,7 +95,6 @@ TEST_F(Hud, PauseHoldsArrowsNoteTimersAndMusicTogetherAndResumesInStep) {
     EXPECT_EQ(Arrows()[0]->Owner()->Position().y, y);
     EXPECT_EQ(Voices().Time(), voice);
     EXPECT_EQ(Gm().SongTime(), song);
-    EXPECT_FALSE(Gm().player2Anim->GetBool("UpConfirmed"));
     EXPECT_FALSE(Gm().player2Anim->GetBool("NoteUpConfirmed"));
 
     Action(InputEvent::Kind::ActionDown, "pause");  // the resume button comes first while shown

@@ -70,6 +70,8 @@ TEST_F(BattleReport, AWonBattleReportsItsResultAndTheStoredProgress) {
     const std::int64_t coins = report["coins"].get_int64().value();
     EXPECT_TRUE(coins == score / 3 || coins == score / 4 || coins == score / 5) << coins;
     EXPECT_EQ(std::string(report["result"].get_string().value()), "won");
+    EXPECT_FALSE(report["stopped"].get_bool().value());
+    EXPECT_EQ(report["revives"].get_int64().value(), 0);
     EXPECT_EQ(report["store"]["Coins"].get_int64().value(), coins);
     EXPECT_EQ(report["store"]["tutorialScore"].get_int64().value(), score);
 
@@ -89,8 +91,14 @@ TEST_F(BattleReport, AFrozenBattleWaitsForTheGiveUp) {
     {
         const Output run = Program(Battle("--free-play tutorial --ads nofill --max-seconds 45"));
         EXPECT_EQ(run.status, 3);
-        EXPECT_NE(run.out.find("\"result\": null"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("\"store\": {}"), std::string::npos) << "nothing stored";
+        // Standard output is the report alone, also for a stopped battle.
+        simdjson::dom::parser parser;
+        simdjson::dom::element report;
+        ASSERT_EQ(parser.parse(run.out).get(report), simdjson::SUCCESS) << run.out;
+        EXPECT_TRUE(report["result"].is_null()) << run.out;
+        EXPECT_TRUE(report["stopped"].get_bool().value()) << run.out;
+        EXPECT_EQ(report["revives"].get_int64().value(), 0);
+        EXPECT_EQ(report["store"].get_object().size(), 0u) << "nothing stored";
     }
     const auto script = dir / "give-up.txt";
     std::ofstream(script) << "0.5 click StartButton\n40 click GiveUpButton\n";
@@ -98,6 +106,33 @@ TEST_F(BattleReport, AFrozenBattleWaitsForTheGiveUp) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("\"result\": \"lost\""), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"store\": {\"Coins\": 0}"), std::string::npos) << run.out;
+}
+
+// Every outcome gives JSON on standard output: a battle that cannot be played says why.
+TEST_F(BattleReport, ABattleThatCannotBePlayedStillReportsWhy) {
+    const auto script = dir / "bad-script.txt";
+    std::ofstream(script) << "1 press sideways\n";
+    for (const std::string& args : {std::string("--week 41"), "--free-play tutorial --script " + script.string(),
+                                    "--free-play tutorial --script " + dir.string()}) {
+        const Output run = Program(Battle(args));
+        EXPECT_EQ(run.status, 2) << args;
+        simdjson::dom::parser parser;
+        simdjson::dom::element report;
+        ASSERT_EQ(parser.parse(run.out).get(report), simdjson::SUCCESS) << args << ": " << run.out;
+        EXPECT_TRUE(report["result"].is_null());
+        EXPECT_FALSE(std::string(report["error"].get_string().value()).empty()) << run.out;
+    }
+}
+
+// With videos that pay, a player who never presses is revived each time health runs out: the
+// report counts the revives, so a win with every note missed reads as what it is.
+TEST_F(BattleReport, RevivesAreCounted) {
+    const Output run = Program(Battle("--free-play tutorial --ads fill"));
+    simdjson::dom::parser parser;
+    simdjson::dom::element report;
+    ASSERT_EQ(parser.parse(run.out).get(report), simdjson::SUCCESS) << run.out;
+    EXPECT_GE(report["revives"].get_int64().value(), 1) << run.out;
+    EXPECT_GT(report["miss"].get_int64().value(), 0) << run.out;
 }
 
 }  // namespace

@@ -36,7 +36,12 @@ ProgramRun Program(const std::string& args) {
     return r;
 }
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const fs::path& p) {
+    std::string out(1, '\'');
+    out += p.string();
+    out += '\'';
+    return out;
+}
 
 TEST(CheckChartCommand, ReportsEveryProblemAndCountsBadFiles) {
     test::TempDir dir;
@@ -68,7 +73,8 @@ TEST(CheckChartCommand, EveryShippedChartPasses) {
         for (auto it = fs::recursive_directory_iterator(root / "charts", ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (it->path().extension() != ".json") continue;
-            files += " " + Quoted(it->path());
+            files += ' ';
+            files += Quoted(it->path());
             ++count;
         }
     }

@@ -189,9 +189,9 @@ TEST_F(StoreTest, EveryAcknowledgedWriteSurvivesAKill) {
             auto store = Store::Open(local.path);
             for (std::int32_t i = 1;; ++i) {
                 if (i % 2) {
-                    store->SetInt("n" + std::to_string(i % kKeys), i);
+                    store->SetInt(std::string("n") + std::to_string(i % kKeys), i);
                 } else {
-                    store->SetString("n" + std::to_string(i % kKeys), std::to_string(i));
+                    store->SetString(std::string("n") + std::to_string(i % kKeys), std::to_string(i));
                 }
                 if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
             }
@@ -220,7 +220,7 @@ TEST_F(StoreTest, EveryAcknowledgedWriteSurvivesAKill) {
             return i % 2 ? store->GetInt(key) == i : store->GetString(key) == std::to_string(i);
         };
         for (int k = 0; k < kKeys; ++k) {
-            const std::string key = "n" + std::to_string(k);
+            const std::string key = std::string("n") + std::to_string(k);
             std::int32_t last = acked;  // the latest acknowledged write of this key
             while (last > 0 && last % kKeys != k) --last;
             const std::int32_t underWay = acked + 1;  // the one write that may have committed

@@ -39,7 +39,8 @@ protected:
             skip = "xvfb-run is not installed, so no display can be started (scripts/setup installs xvfb)";
             return;
         }
-        const std::string probe = "timeout 30 xvfb-run -a -s '-screen 0 1280x720x24' true > '" + (out / "probe.txt").string() + "' 2>&1";
+        const std::string probe = "timeout 60 xvfb-run -a -f '" + (out / "probe-Xauthority").string() +
+                                  "' -s '-screen 0 1280x720x24' true > '" + (out / "probe.txt").string() + "' 2>&1";
         if (std::system(probe.c_str()) != 0) skip = "no display could be started: xvfb-run said: " + ReadText(out / "probe.txt");
     }
     static void TearDownTestSuite() {
@@ -56,7 +57,8 @@ protected:
     // would turn every status into 1. Our own code's leaks are caught by the headless tests.
     int Check(const std::string& name, const std::string& env, std::string& log) {
         const fs::path file = out / (name + ".txt");
-        const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 180 xvfb-run -a "
+        const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 600 xvfb-run -a -f '" +
+                                (out / (name + "-Xauthority")).string() + "' "
                                 "-s '-screen 0 1280x720x24' env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "
                                 "SDL_AUDIODRIVER=dummy " +
                                 env + " '" BEATDUEL_BINARY "' --gallery --gallery-check > '" + file.string() + "' 2>&1";

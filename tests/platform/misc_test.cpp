@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 
 #include "engine_fixture.h"
@@ -195,8 +196,6 @@ TEST(Script, ParsesActionsAndNamesTheBadLine) {
     EXPECT_EQ(ok.lines[0].event.name, "Start Button");
     EXPECT_EQ(ok.lines[0].event.kind, InputEvent::Kind::ClickNamed);
     EXPECT_EQ(ok.lines[1].event.kind, InputEvent::Kind::ActionDown);
-    EXPECT_EQ(ParseScript("1 jump\n").error,
-              "script line 1: unknown action 'jump' (click, press, release, wait, quit)");
     // A wait names a button and may end with its timeout; a name may hold spaces, even numbers.
     auto waits = ParseScript("0 wait StartWeekButton\n0 wait Week 2 Button 7.5\n");
     ASSERT_TRUE(waits.error.empty()) << waits.error;
@@ -208,8 +207,34 @@ TEST(Script, ParsesActionsAndNamesTheBadLine) {
     EXPECT_DOUBLE_EQ(waits.lines[1].waitTimeout, 7.5);
     EXPECT_EQ(ParseScript("0 wait X 0\n").error, "script line 1: a wait's timeout must be positive seconds");
     EXPECT_EQ(ParseScript("0 wait\n").error, "script line 1: wait needs a name");
-    EXPECT_EQ(ParseScript("\nsoon quit\n").error, "script line 2: 'soon' is not a time in seconds");
-    EXPECT_EQ(ParseScript("1 press\n").error, "script line 1: press needs a name");
+    EXPECT_EQ(ok.lines[0].action, "click");
+    EXPECT_EQ(ok.lines[0].lineNumber, 3);
+    const std::string lanes = "left, down, up, right, pause, submit";
+    const std::pair<const char*, std::string> bad[] = {
+        {"1 jump\n", "script line 1: unknown action 'jump' (click, press, release, wait, quit)"},
+        {"\nsoon quit\n", "script line 2: 'soon' is not a time in seconds"},
+        {"1 press\n", "script line 1: press needs one of " + lanes},
+        {"1 press sideways\n", "script line 1: 'sideways' is not one of " + lanes},
+        {"1 press left\n2 release left extra\n", "script line 2: release takes one name, got 'left extra'"},
+        {"1 quit now\n", "script line 1: quit takes nothing after it, got 'now'"},
+        {"1 click   \n", "script line 1: click needs the name of an object"},
+        {"nan quit\n", "script line 1: 'nan' is not a time in seconds (0 or more)"},
+        {"inf quit\n", "script line 1: 'inf' is not a time in seconds (0 or more)"},
+        {"-1 quit\n", "script line 1: '-1' is not a time in seconds (0 or more)"},
+    };
+    for (const auto& [text, error] : bad) {
+        const ScriptParse p = ParseScript(text);
+        EXPECT_EQ(p.error, error) << text;
+        EXPECT_TRUE(p.lines.empty()) << text;
+    }
+}
+
+TEST(Script, AFolderIsNotAScript) {
+    std::string error;
+    EXPECT_FALSE(ReadScriptFile(std::filesystem::temp_directory_path(), error));
+    EXPECT_NE(error.find("it is a folder, not a file"), std::string::npos) << error;
+    EXPECT_FALSE(ReadScriptFile(std::filesystem::temp_directory_path() / "no-such-script.txt", error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ protected:
         fs::remove_all(out);
         fs::create_directories(out);
         std::ofstream(out / "drive.sh") << kDriver;
-        const std::string cmd = "timeout 600 xvfb-run -a -s '-screen 0 1280x720x24' bash '" + (out / "drive.sh").string() + "' '" +
+        const std::string cmd = "timeout 600 xvfb-run -a -f '" + (out / "Xauthority").string() +
+                                "' -s '-screen 0 1280x720x24' bash '" + (out / "drive.sh").string() + "' '" +
                                 out.string() + "' '" BEATDUEL_BINARY "' > '" + (out / "xvfb.txt").string() + "' 2>&1";
         std::system(cmd.c_str());
         if (!fs::exists(out / "display-started"))

@@ -45,7 +45,8 @@ std::string ChartJson(const Score& score, Difficulty d) {
         for (size_t k = 0; k < sections[i].size(); ++k) {
             const ChartNote& n = sections[i][k];
             if (k) out += ", ";
-            out += "[" + std::to_string(n.timeMs) + ", " + std::to_string(n.lane) + ", " + std::to_string(n.holdMs) + "]";
+            out += '[';
+            out += std::to_string(n.timeMs) + ", " + std::to_string(n.lane) + ", " + std::to_string(n.holdMs) + "]";
         }
         out += "], \"bpm\": " + bpm + ", \"changeBPM\": false, \"altAnim\": false}";
     }

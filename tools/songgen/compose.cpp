@@ -42,7 +42,9 @@ class LaneWriter {
 public:
     explicit LaneWriter(uint64_t seed) : rng_(seed) { lastEnd_.fill(-1000000); }
 
-    bool Free(int lane, int timeMs) const { return timeMs - lastEnd_[lane] >= kMinLaneGapMs; }
+    bool Free(int lane, int timeMs) const {
+        return lane >= 0 && lane < 4 && timeMs - lastEnd_[static_cast<size_t>(lane)] >= kMinLaneGapMs;
+    }
 
     void Use(int lane, int timeMs, int holdMs) {
         lastEnd_[lane] = timeMs + std::max(holdMs, kTapTailMs);

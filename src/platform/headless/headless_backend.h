@@ -2,12 +2,14 @@
 // The headless face: a fixed frame step (optionally jittered, from its own seeded source),
 // silent audio, and input from a script of timed lines:
 //   <seconds> click <object name>
-//   <seconds> press <left|down|up|right>     (also release; any action name works)
+//   <seconds> press <left|down|up|right|pause|submit>     (release likewise)
 //   <seconds> quit
 //   <seconds> wait <object name> [<timeout seconds>]   holds the lines after it until that
 //             button is shown and a tap would reach it (default timeout 60 s of run time; a
 //             wait that times out ends the run and ScriptFailure() names the object)
-// `#` starts a comment. Times are real seconds since the run began.
+// `#` starts a comment. On this face, times are real seconds since the run began (a battle
+// started with `beatduel battle` counts most lines on its own clock: see app/battle_run.cpp).
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +24,33 @@ struct ScriptLine {
     InputEvent event;
     bool wait = false;          // a wait for the button `event.name`, not an input
     double waitTimeout = 60;    // run seconds
+    std::string action;  // the action's word ("click", "press", ...)
+    int lineNumber = 0;  // in the script's text, for messages
 };
 
-// Parses a script; a bad line is an error naming the line number.
+// The named actions a script may press and release (the keyboard's and the buttons' names).
+inline constexpr const char* kScriptActionNames[] = {"left", "down", "up", "right", "pause", "submit"};
+
+// One action a script line may name: its word, what follows it (for help texts), and how the
+// rest of the line becomes the line's event (an error message, or empty when it fits). New
+// actions are one more entry in ScriptActions().
+struct ScriptAction {
+    const char* name;
+    const char* arguments;
+    std::string (*parse)(const std::string& rest, ScriptLine& line);
+};
+const std::vector<ScriptAction>& ScriptActions();
+
+// Parses a script; a bad line is an error naming the line number, and then no line is kept.
+// Times are 0 or more, finite; lines are sorted by time (lines of one time keep their order).
 struct ScriptParse {
     std::vector<ScriptLine> lines;
     std::string error;
 };
 ScriptParse ParseScript(const std::string& text);
+
+// Reads a script file; nullopt with `error` set for a folder or a file that cannot be read.
+std::optional<std::string> ReadScriptFile(const std::filesystem::path& file, std::string& error);
 
 class HeadlessBackend final : public Backend {
 public:
