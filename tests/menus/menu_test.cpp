@@ -129,7 +129,9 @@ TEST_F(Menu, APageSwitchAndBackPlayConfirmThenCancelAndOfferAnInterstitialEachTi
         EXPECT_FALSE(Shown(L().contentPanel));
         const bool free = std::string(page) == scenes::kFreePlayButton;
         EXPECT_TRUE(Shown(free ? L().freePlayPanel : L().storyModePanel));
-        if (free) EXPECT_EQ(GameData::gameMode, "FreePlay");
+        if (free) {
+            EXPECT_EQ(GameData::gameMode, "FreePlay");
+        }
         Click(free ? scenes::kFreePlayBackButton : scenes::kStoryBackButton);
         EXPECT_EQ(Plays("Cancel-Menu"), cancels + 1);
         EXPECT_EQ(interstitials, ads + 2);
