@@ -6,13 +6,13 @@
 #include "platform/freeze.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
 
 namespace bd {
 
-void JoinSceneWorker();
 
 void Backend::OpenURL(std::string_view url) { Log::Info("open url " + std::string(url)); }
 

@@ -2,6 +2,7 @@
 // The frame loop and the face it runs on. One Engine per process; tests reset it between cases.
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,12 @@ public:
     virtual AudioDevice& Audio() = 0;
     virtual void OpenURL(std::string_view url);
     virtual bool IsHeadless() const { return true; }
+    // The pictures a scene lists (names, or prefixes ending in '*'): steps that prepare them off
+    // the main thread while the scene loads (the window face rasterizes them; headless: none).
+    virtual std::vector<std::function<void()>> PreparePictures(const std::vector<std::string>& /*wanted*/) { return {}; }
+    // On the main thread as the scene that listed `wanted` starts (`by` names it), or as a tool
+    // scene turns a page: those pictures are the ones in use; the rest are released.
+    virtual void UsePictures(const std::vector<std::string>& /*wanted*/, std::string_view /*by*/) {}
 };
 
 class Engine {

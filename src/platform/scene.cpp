@@ -37,7 +37,7 @@ float AsyncOperation::Progress() const {
 // Runs the switch itself; a friend of AsyncOperation.
 class SceneSwitcher {
 public:
-    static void Switch(World& w, const std::string& name) {
+    static void Switch(World& w, const std::string& name, const std::vector<std::string>& pictures) {
         auto it = SceneRegistry().find(name);
         if (it == SceneRegistry().end()) {
             Log::Error("scene " + name + " is not registered");
@@ -48,6 +48,8 @@ public:
         for (auto& r : w.roots)
             if (!r->dontDestroyOnLoad) doomed.push_back(r.get());
         for (GameObject* g : doomed) w.DestroyNow(*g);
+        // The old scene is gone: its pictures that the new one does not list go with it.
+        Engine::Get().GetBackend().UsePictures(pictures, "scene " + name);
         w.activeScene = name;
         Log::Info("scene " + name + " loaded");
         if (it->second.build) it->second.build();
@@ -58,8 +60,14 @@ public:
         auto op = std::make_shared<AsyncOperation>();
         op->scene_ = std::string(name);
         auto it = SceneRegistry().find(name);
+        // The scene's pictures first, then its own preparation (its sounds): each is one step.
         std::vector<std::function<void()>> work;
-        if (it != SceneRegistry().end() && it->second.preparation) work = it->second.preparation();
+        if (it != SceneRegistry().end()) {
+            if (it->second.pictures) op->pictures_ = it->second.pictures();
+            work = Engine::Get().GetBackend().PreparePictures(op->pictures_);
+            if (it->second.preparation)
+                for (auto& step : it->second.preparation()) work.push_back(std::move(step));
+        }
         op->workTotal_ = static_cast<int>(work.size());
         JoinWorker();
         Worker() = std::thread([op, work = std::move(work)] {
@@ -75,19 +83,32 @@ public:
     static bool Ready(const AsyncOperation& op) { return op.prepared_ && op.allowSceneActivation; }
     static void Finish(AsyncOperation& op) { op.done_ = true; }
     static const std::string& Name(const AsyncOperation& op) { return op.scene_; }
+    static const std::vector<std::string>& Pictures(const AsyncOperation& op) { return op.pictures_; }
 };
+
+// A load at once still does its preparation (decoding sounds, rasterizing pictures) on the
+// loader's thread; the switch waits for it, so the main thread never decodes.
+std::shared_ptr<AsyncOperation>& ImmediateLoad() {
+    static std::shared_ptr<AsyncOperation> op;
+    return op;
+}
 
 void World::SwitchSceneIfPending() {
     if (!pendingScene.empty()) {
         std::string name = std::move(pendingScene);
         pendingScene.clear();
-        SceneSwitcher::Switch(*this, name);
+        std::vector<std::string> pictures;
+        if (auto op = std::move(ImmediateLoad())) {
+            JoinWorker();
+            if (SceneSwitcher::Name(*op) == name) pictures = SceneSwitcher::Pictures(*op);
+        }
+        SceneSwitcher::Switch(*this, name, pictures);
         return;
     }
     if (pendingAsync && SceneSwitcher::Ready(*pendingAsync)) {
         JoinWorker();
         auto op = std::move(pendingAsync);
-        SceneSwitcher::Switch(*this, SceneSwitcher::Name(*op));
+        SceneSwitcher::Switch(*this, SceneSwitcher::Name(*op), SceneSwitcher::Pictures(*op));
         SceneSwitcher::Finish(*op);
     }
 }
@@ -107,6 +128,7 @@ void LoadScene(std::string_view name) {
         return;
     }
     World::Get().pendingScene = std::string(name);
+    ImmediateLoad() = SceneSwitcher::Begin(name);
 }
 
 std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name) {
@@ -120,6 +142,7 @@ const std::string& ActiveSceneName() { return World::Get().activeScene; }
 
 void ClearRegistry() {
     JoinWorker();
+    ImmediateLoad().reset();
     SceneRegistry().clear();
 }
 

@@ -22,6 +22,7 @@ private:
     friend class SceneSwitcher;
     std::atomic<int> workDone_{0};
     int workTotal_ = 0;
+    std::vector<std::string> pictures_;
     std::atomic<bool> prepared_{false};
     bool done_ = false;
     std::string scene_;
@@ -33,6 +34,11 @@ struct SceneDefinition {
     // Preparation that may run on another thread before the build (loading files); each item
     // is one step of the progress.
     std::function<std::vector<std::function<void()>>()> preparation;
+    // The pictures the scene shows (names, or prefixes ending in '*'), asked for on the main
+    // thread as the load begins (it may read the run state). The window face rasterizes them
+    // during the load and releases the pictures the scene does not list; a picture drawn without
+    // being listed is loaded at once and logged once.
+    std::function<std::vector<std::string>()> pictures = nullptr;
 };
 
 namespace SceneManager {
@@ -44,5 +50,8 @@ std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
 const std::string& ActiveSceneName();
 void ClearRegistry();
 }  // namespace SceneManager
+
+// Waits for a scene load's preparation under way (before what it works on goes away).
+void JoinSceneWorker();
 
 }  // namespace bd

@@ -1,10 +1,12 @@
 #include "scenes/battle_preparation.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "data/game_data.h"
 #include "data/roster.h"
+#include "dialogue/dialogue_manager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 
@@ -31,6 +33,34 @@ std::vector<std::function<void()>> PrepareBattle() {
         });
     }
     return steps;
+}
+
+std::vector<std::string> BattlePictures() {
+    std::vector<std::string> wanted{"arrow-*",   "fixed-arrow-*", "note-impact*",  "trail-*",  "countdown-*",
+                                    "rating-*",  "health-bar*",   "result-*",      "player-*", "icon-player-*",
+                                    "panel-*",   "button-*",      "slider-*",      "coin"};
+    // The week the battle sets up: the story's, or in free play the week the song belongs to.
+    const Roster& roster = Roster::Current();
+    const std::optional<int> weekNumber =
+        GameData::gameMode == kStoryMode ? std::optional<int>(GameData::weekID) : roster::FreePlayWeek(GameData::songName);
+    const Week* week = nullptr;
+    if (weekNumber)
+        if (auto found = roster.Playable(*weekNumber)) week = *found;
+    if (!week) return wanted;  // the set-up says what is wrong; what it draws is loaded as drawn
+    // Template names are the pictures' own names or their prefixes ("opponent-busker" draws
+    // "opponent-busker-sing" too; the player's icon template draws "icon-player-...").
+    auto add = [&wanted](const std::string& name) {
+        if (!name.empty()) wanted.push_back(name + "*");
+    };
+    for (const auto& list : {week->backgrounds, week->players2, week->players2Icons})
+        for (const std::string& name : list) add(name);
+    add(week->player1);
+    add(week->girlfriend);
+    if (GameData::gameMode == kStoryMode && DialogueManager::IsDialogueWeek(GameData::weekID)) {
+        wanted.push_back("portrait-*");
+        wanted.push_back("dialogue-box-*");
+    }
+    return wanted;
 }
 
 }  // namespace bd::scenes

@@ -416,6 +416,6 @@ void Build() {
 
 }  // namespace
 
-void RegisterBattleScene() { SceneManager::Register({kBattleScene, Build, PrepareBattle}); }
+void RegisterBattleScene() { SceneManager::Register({kBattleScene, Build, PrepareBattle, BattlePictures}); }
 
 }  // namespace bd::scenes

@@ -1,5 +1,7 @@
 #include "scenes/gallery_scene.h"
 
+#include "platform/engine.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -130,6 +132,10 @@ void Gallery::ShowPage(int page) {
     for (size_t p = 0; p < pages_.size(); ++p)
         if (pages_[p]) pages_[p]->SetActive(static_cast<int>(p) == page_);
     const auto& cells = cells_[static_cast<size_t>(page_)];
+    // Only the page shown holds its pictures: the page buttons' and the shown cells'.
+    std::vector<std::string> shown{"button-previous", "button-next"};
+    for (const GalleryCell& c : cells) shown.push_back(c.name);
+    Engine::Get().GetBackend().UsePictures(shown, "gallery page " + std::to_string(page_ + 1));
     std::string text = "Page " + std::to_string(page_ + 1) + " of " + std::to_string(PageCount());
     if (!cells.empty())
         text += "  \xc2\xb7  pictures " + std::to_string(cells.front().index + 1) + "-" + std::to_string(cells.back().index + 1) +

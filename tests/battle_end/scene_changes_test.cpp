@@ -228,7 +228,9 @@ TEST_F(SceneChanges, TheLoadingPanelFollowsTheLoad) {
 
 TEST_F(SceneChanges, TheNextBattlesTracksDecodeOffTheMainThreadBeforeItStarts) {
     StartStory(1, 0);
-    EXPECT_EQ(face.audio.LoadedOn("w1-a-Inst"), std::this_thread::get_id()) << "the first battle loaded at once";
+    const std::thread::id first = face.audio.LoadedOn("w1-a-Inst");
+    EXPECT_NE(first, std::thread::id{});
+    EXPECT_NE(first, std::this_thread::get_id()) << "the first battle, loaded at once, decodes off the main thread too";
     RunToResult();
     Click(scenes::kNextSongButton);
     ASSERT_TRUE(RunUntilBattleReloaded());

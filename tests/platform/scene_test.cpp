@@ -56,6 +56,66 @@ TEST_F(Scenes, AsyncLoadProgressHoldsAtNinetyPercentUntilAllowedThenSwitchesNext
     SceneManager::ClearRegistry();
 }
 
+// A face that records what scenes ask of it for their pictures.
+struct PictureFace : Backend {
+    HeadlessBackend inner{60};
+    double FrameDelta() override { return inner.FrameDelta(); }
+    void PollEvents(std::vector<InputEvent>& out) override { inner.PollEvents(out); }
+    AudioDevice& Audio() override { return inner.Audio(); }
+    std::vector<std::string> log;
+    std::thread::id rasterizedOn;
+    std::vector<std::function<void()>> PreparePictures(const std::vector<std::string>& wanted) override {
+        std::string names;
+        for (const auto& w : wanted) names += " " + w;
+        log.push_back("prepare" + names);
+        return {[this] { rasterizedOn = std::this_thread::get_id(); }};
+    }
+    void UsePictures(const std::vector<std::string>& wanted, std::string_view by) override {
+        log.push_back("use " + std::to_string(wanted.size()) + " by " + std::string(by) +
+                      (Engine::Get().Find("built") ? " after the build" : " before the build"));
+    }
+};
+
+TEST_F(Scenes, BothKindsOfLoadPrepareTheScenesPicturesAndItsWorkOffTheMainThreadBeforeTheBuild) {
+    PictureFace pictureFace;
+    Engine::Get().SetBackend(&pictureFace);
+    static std::thread::id preparedOn;
+    SceneManager::Register({"Pictured", [] { GameObject::Create("built"); },
+                            [] { return std::vector<std::function<void()>>{[] { preparedOn = std::this_thread::get_id(); }}; },
+                            [] { return std::vector<std::string>{"stage-a", "arrow-*"}; }});
+    SceneManager::Register({"Bare", [] {}, {}});
+
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous load" : "load at once");
+        pictureFace.log.clear();
+        preparedOn = pictureFace.rasterizedOn = {};
+        SceneManager::LoadScene("Bare");
+        Frames(1);
+        pictureFace.log.clear();
+        if (async) {
+            auto op = SceneManager::LoadSceneAsync("Pictured");
+            while (op->Progress() < 0.9f) std::this_thread::yield();
+            EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+        } else {
+            SceneManager::LoadScene("Pictured");
+        }
+        Frames(1);
+        ASSERT_TRUE(Engine::Get().Find("built"));
+        EXPECT_EQ(pictureFace.log, (std::vector<std::string>{"prepare stage-a arrow-*", "use 2 by scene Pictured before the build"}));
+        EXPECT_NE(preparedOn, std::thread::id{}) << "the scene's own preparation ran";
+        EXPECT_NE(preparedOn, std::this_thread::get_id()) << "and not on the main thread";
+        EXPECT_NE(pictureFace.rasterizedOn, std::this_thread::get_id());
+    }
+    pictureFace.log.clear();
+    SceneManager::LoadScene("Bare");
+    Frames(1);
+    EXPECT_EQ(pictureFace.log, (std::vector<std::string>{"prepare", "use 0 by scene Bare before the build"}))
+        << "a scene that lists nothing releases the pictures of the one before";
+    SceneManager::ClearRegistry();
+    Engine::Get().Reset();
+    Engine::Get().SetBackend(&face);
+}
+
 TEST_F(Scenes, UnknownSceneIsALoggedErrorAndNothingChanges) {
     Log::Capture log;
     SceneManager::Register({"Here", [] { GameObject::Create("here"); }, {}});

@@ -379,3 +379,58 @@ TEST_F(PaintTest, TheFasterPathsDrawTheSamePixelsAsTheEarlierOnes) {
 
 }  // namespace
 }  // namespace bd::test
+
+namespace bd::test {
+namespace {
+
+// Pictures per scene: what a scene lists is rasterized ahead and kept; what the next scene does
+// not list is released; a picture drawn without being listed still shows, and is logged once.
+TEST(WindowPictures, AScenesListedPicturesAreLoadedTheRestReleasedAndAnUnlistedOneLoadsWhenDrawn) {
+    Log::SetConsoleLevel("off");
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        WindowPictures pictures(renderer);
+        ASSERT_TRUE(pictures.HasManifest());
+        pictures.SetScale(0.5f);
+        const std::vector<std::string> first{"arrow-*", "stage-practice-room"};
+        auto steps = pictures.Prepare(first);
+        EXPECT_FALSE(steps.empty());
+        for (auto& step : steps) step();
+        EXPECT_EQ(pictures.Count(), 0u) << "textures are made on the renderer's thread, when the scene starts";
+        Log::Capture log;
+        EXPECT_EQ(pictures.Use(first, "scene A"), 0u);
+        EXPECT_EQ(pictures.Count(), 5u) << "four arrows and the stage";
+        const Picture stage = pictures.Find("stage-practice-room");
+        ASSERT_TRUE(stage);
+        EXPECT_EQ(stage.width, 640) << "rasterized at the scale";
+        EXPECT_TRUE(pictures.Prepare(first).empty()) << "nothing left to prepare for the same list";
+
+        ASSERT_TRUE(pictures.Find("coin")) << "an unlisted picture still shows";
+        EXPECT_TRUE(pictures.Find("coin"));
+        EXPECT_EQ(log.Count("'coin' is drawn by scene A without being listed"), 1);
+        EXPECT_EQ(pictures.Count(), 6u);
+        EXPECT_FALSE(pictures.Find("no-such-picture"));
+
+        EXPECT_EQ(pictures.Use({"coin"}, "scene B"), 5u);
+        EXPECT_EQ(pictures.Count(), 1u) << "only what scene B lists is kept";
+        EXPECT_TRUE(pictures.Find("arrow-left"));
+        EXPECT_EQ(log.Count("'arrow-left' is drawn by scene B without being listed"), 1);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST(WindowPictures, ListsMatchNamesAndPrefixes) {
+    const std::vector<std::string> wanted{"arrow-*", "coin"};
+    EXPECT_TRUE(PictureListed("arrow-left", wanted));
+    EXPECT_TRUE(PictureListed("coin", wanted));
+    EXPECT_FALSE(PictureListed("coins", wanted));
+    EXPECT_FALSE(PictureListed("fixed-arrow-left-idle", wanted));
+    EXPECT_TRUE(PictureListed("anything", {"*"}));
+    EXPECT_FALSE(PictureListed("anything", {}));
+}
+
+}  // namespace
+}  // namespace bd::test

@@ -8,6 +8,7 @@
 
 #include "platform/headless/silent_audio.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/letterbox.h"
@@ -37,11 +38,12 @@ public:
         if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
         UpdateView();
         pictures_ = std::make_unique<WindowPictures>(renderer_);
+        pictures_->SetScale(box_.ScaleY());
         painter_->SetPictures([this](const std::string& name) { return pictures_->Find(name); });
-        pictures_->Start(box_.ScaleY());
     }
 
     ~WindowBackend() override {
+        JoinSceneWorker();  // a scene load may be rasterizing into the pictures
         painter_.reset();
         pictures_.reset();  // waits for a load under way
         text_.reset();  // its textures go before the renderer
@@ -98,30 +100,30 @@ public:
 
     bool IsHeadless() const override { return false; }
 
+    std::vector<std::function<void()>> PreparePictures(const std::vector<std::string>& wanted) override {
+        return pictures_->Prepare(wanted);
+    }
+
+    void UsePictures(const std::vector<std::string>& wanted, std::string_view by) override {
+        if (pictures_->Use(wanted, std::string(by)) > 0) painter_->PicturesChanged();  // copies of released ones
+    }
+
 private:
     int drawnW_ = 0, drawnH_ = 0;  // the size of the last frame drawn
-    // Rasterizing every picture takes a few seconds of processor time, so it runs on worker
-    // threads: from the window's opening (the first frame waits for it, so no stand-in boxes
-    // flash by) and again after the window's scale has changed for good, while the old textures
-    // go on being drawn, stretched.
+    // After the window's scale has changed for good (fullscreen, a new screen), the pictures in
+    // use are rasterized afresh on worker threads while the old textures go on being drawn,
+    // stretched; while the window is being dragged to a new size, wait until it has settled.
     void FollowPictures() {
         if (pictures_->Loading()) {
-            const bool first = !picturesShown_;
-            const auto started = std::chrono::steady_clock::now();
-            if (pictures_->Finish(first)) {
-                painter_->PicturesChanged();  // its scaled copies were made from the old textures
-                if (first)
-                    Log::Info("pictures: the first frame waited " +
-                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()) +
-                              " ms for them");
-            }
-            picturesShown_ = true;
+            if (pictures_->Finish(false)) painter_->PicturesChanged();  // its copies were made from the old textures
             return;
         }
-        if (!pictures_->HasManifest() || pictures_->Count() == 0) return;
-        // A lasting change of scale (fullscreen, a new screen) draws the pictures afresh; while
-        // the window is being dragged to a new size, wait until it has settled.
+        if (!pictures_->HasManifest()) return;
         const float scale = box_.ScaleY();
+        if (pictures_->Count() == 0) {
+            pictures_->SetScale(scale);  // nothing to redraw: new pictures come at the new scale
+            return;
+        }
         if (std::abs(scale - pictures_->Scale()) <= 0.15f * pictures_->Scale()) {
             rescaleSince_ = 0;
             return;
@@ -169,7 +171,6 @@ private:
     bool viewSet_ = false;
     int refreshRate_ = 60;
     std::unique_ptr<WindowPictures> pictures_;
-    bool picturesShown_ = false;
     std::uint64_t rescaleSince_ = 0;
     float rescaleScale_ = 0;
 };

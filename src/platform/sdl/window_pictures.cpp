@@ -1,8 +1,23 @@
 #include "platform/sdl/window_pictures.h"
 
+#include <algorithm>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/log.h"
 
 namespace bd {
+
+namespace {
+// Pictures rasterized by one preparation step: small enough that a loading bar moves, large
+// enough that the workers of a step stay busy.
+constexpr size_t kPicturesPerStep = 12;
+// Workers of one step: enough to keep a load short, few enough that their scratch memory (a
+// picture's worth each) stays small on a phone.
+constexpr int kRasterThreads = 4;
+}  // namespace
 
 bool SurfaceIsOpaque(const SDL_Surface& s) {
     if (!s.format) return false;
@@ -14,6 +29,17 @@ bool SurfaceIsOpaque(const SDL_Surface& s) {
             if ((row[x] & s.format->Amask) != s.format->Amask) return false;
     }
     return true;
+}
+
+bool PictureListed(std::string_view name, const std::vector<std::string>& wanted) {
+    for (const std::string& w : wanted) {
+        if (!w.empty() && w.back() == '*') {
+            if (name.starts_with(std::string_view(w).substr(0, w.size() - 1))) return true;
+        } else if (name == w) {
+            return true;
+        }
+    }
+    return false;
 }
 
 WindowPictures::WindowPictures(SDL_Renderer* renderer, bool opaqueWithoutAlpha) : renderer_(renderer) {
@@ -30,43 +56,157 @@ WindowPictures::~WindowPictures() {
     if (loading_.valid()) loading_.wait();
 }
 
+void WindowPictures::SetScale(float scale) {
+    if (scale > 0) scale_ = scale;
+}
+
+std::vector<WindowPictures::Made> WindowPictures::Rasterize(std::vector<sdl::PictureEntry> entries, float scale,
+                                                            int threads) const {
+    sdl::PictureManifest part;
+    part.folder = manifest_->folder;
+    part.pictures = std::move(entries);
+    std::vector<Made> out;
+    for (sdl::RasterizedPicture& r : sdl::RasterizeAll(part, scale, threads)) {
+        Made m;
+        m.name = r.entry ? r.entry->name : std::string();
+        m.error = std::move(r.error);
+        m.scale = scale;
+        if (r.surface) {
+            m.opaque = SurfaceIsOpaque(*r.surface);
+            if (m.opaque && dropAlpha_)
+                if (SDL_Surface* x = SDL_ConvertSurfaceFormat(r.surface.get(), SDL_PIXELFORMAT_RGB888, 0)) r.surface.reset(x);
+            m.surface = std::move(r.surface);
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::vector<std::function<void()>> WindowPictures::Prepare(const std::vector<std::string>& wanted) {
+    std::vector<std::function<void()>> steps;
+    if (!manifest_) return steps;
+    std::vector<sdl::PictureEntry> todo;
+    for (const sdl::PictureEntry& e : manifest_->pictures) {
+        if (!PictureListed(e.name, wanted) || failed_.count(e.name)) continue;
+        if (auto it = loaded_.find(e.name); it != loaded_.end()) continue;
+        todo.push_back(e);
+    }
+    // Largest first, so that no step is left with one big picture at the end.
+    std::stable_sort(todo.begin(), todo.end(), [](const sdl::PictureEntry& a, const sdl::PictureEntry& b) {
+        return std::int64_t(a.width) * a.height > std::int64_t(b.width) * b.height;
+    });
+    const float scale = scale_;
+    for (size_t from = 0; from < todo.size(); from += kPicturesPerStep) {
+        std::vector<sdl::PictureEntry> part(todo.begin() + static_cast<long>(from),
+                                            todo.begin() + static_cast<long>(std::min(todo.size(), from + kPicturesPerStep)));
+        steps.push_back([this, part = std::move(part), scale]() mutable {
+            std::vector<Made> made = Rasterize(std::move(part), scale, kRasterThreads);
+            std::lock_guard<std::mutex> hold(preparedLock_);
+            for (Made& m : made) prepared_.push_back(std::move(m));
+        });
+    }
+    return steps;
+}
+
+void WindowPictures::Upload(std::vector<Made>&& made, float scale) {
+    for (Made& m : made) {
+        if (m.name.empty()) continue;
+        if (!m.surface || m.scale != scale) {
+            if (!m.surface) {
+                Log::Warn("picture not loaded: " + m.error);
+                failed_.insert(m.name);
+            }
+            continue;
+        }
+        sdl::TexturePtr texture{SDL_CreateTextureFromSurface(renderer_, m.surface.get())};
+        if (!texture) {
+            Log::Warn("picture " + m.name + ": no texture: " + SDL_GetError());
+            failed_.insert(m.name);
+            continue;
+        }
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        loaded_[m.name] = Loaded{std::move(texture), m.surface->w, m.surface->h, m.opaque};
+        m.surface.reset();  // the texture has its own copy: never hold both for every picture
+    }
+#ifdef __GLIBC__
+    // The rasterizers' scratch memory was freed on several threads; give it back to the system
+    // rather than keeping it in each thread's heap.
+    malloc_trim(0);
+#endif
+}
+
+size_t WindowPictures::Use(const std::vector<std::string>& wanted, std::string by) {
+    std::vector<Made> made;
+    {
+        std::lock_guard<std::mutex> hold(preparedLock_);
+        made.swap(prepared_);
+    }
+    Upload(std::move(made), scale_);
+    const size_t before = loaded_.size();
+    std::erase_if(loaded_, [&](const auto& kv) { return !PictureListed(kv.first, wanted); });
+    const size_t released = before - loaded_.size();
+    wanted_ = wanted;
+    wantedBy_ = std::move(by);
+    Log::Debug("pictures: " + std::to_string(loaded_.size()) + " for " + wantedBy_ + " at scale " + std::to_string(scale_) +
+              " (" + std::to_string(released) + " released, " + std::to_string(LoadedPixels() / 1000) + " kpx held)");
+    return released;
+}
+
 void WindowPictures::Start(float scale, std::function<bool(const std::string&)> wanted) {
     if (!manifest_ || loading_.valid() || !(scale > 0)) return;
-    chosen_ = *manifest_;
-    if (wanted) std::erase_if(chosen_.pictures, [&](const sdl::PictureEntry& e) { return !wanted(e.name); });
+    std::vector<sdl::PictureEntry> chosen;
+    for (const sdl::PictureEntry& e : manifest_->pictures)
+        if (wanted ? wanted(e.name) : loaded_.count(e.name) > 0) chosen.push_back(e);
     loadingScale_ = scale;
-    loading_ = std::async(std::launch::async, [this, scale] {
-        Rasterized r;
-        r.pictures = sdl::RasterizeAll(chosen_, scale);
-        for (auto& p : r.pictures) {
-            if (!p.entry || !p.surface || !SurfaceIsOpaque(*p.surface)) continue;
-            r.opaque.insert(p.entry->name);
-            if (!dropAlpha_) continue;
-            if (SDL_Surface* x = SDL_ConvertSurfaceFormat(p.surface.get(), SDL_PIXELFORMAT_RGB888, 0)) p.surface.reset(x);
-        }
-        return r;
+    loading_ = std::async(std::launch::async, [this, chosen = std::move(chosen), scale]() mutable {
+        return Rasterize(std::move(chosen), scale, kRasterThreads);
     });
 }
 
 bool WindowPictures::Finish(bool wait) {
     if (!loading_.valid()) return false;
     if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    Rasterized r = loading_.get();
-    sdl::PictureSet fresh;
-    const int made = fresh.Upload(renderer_, std::move(r.pictures), loadingScale_);
-    set_ = std::move(fresh);
-    opaque_ = std::move(r.opaque);
-    Log::Info("pictures: " + std::to_string(made) + " of " + std::to_string(chosen_.pictures.size()) + " ready at scale " +
-              std::to_string(loadingScale_) + " (" + std::to_string(opaque_.size()) + " opaque)");
+    std::vector<Made> made = loading_.get();
+    const size_t count = made.size();
+    // Pictures prepared at the old scale for a scene still to come are made again when drawn.
+    {
+        std::lock_guard<std::mutex> hold(preparedLock_);
+        prepared_.clear();
+    }
+    loaded_.clear();
+    scale_ = loadingScale_;
+    Upload(std::move(made), scale_);
+    Log::Info("pictures: " + std::to_string(loaded_.size()) + " of " + std::to_string(count) + " ready at scale " +
+              std::to_string(scale_) + " (" + std::to_string(OpaqueCount()) + " opaque)");
     return true;
 }
 
-Picture WindowPictures::Find(const std::string& name) const {
-    SDL_Texture* t = set_.Texture(name);
-    if (!t) return {};
-    Picture p{t, 0, 0, opaque_.count(name) > 0};
-    SDL_QueryTexture(t, nullptr, nullptr, &p.width, &p.height);
-    return p;
+Picture WindowPictures::Find(const std::string& name) {
+    auto it = loaded_.find(name);
+    if (it == loaded_.end()) {
+        if (!manifest_ || failed_.count(name)) return {};
+        const sdl::PictureEntry* entry = manifest_->Find(name);
+        if (!entry) return {};
+        if (!PictureListed(name, wanted_) && unlisted_.insert(name).second)
+            Log::Warn("pictures: '" + name + "' is drawn by " + wantedBy_ + " without being listed; rasterized at once");
+        Upload(Rasterize({*entry}, scale_, 1), scale_);
+        it = loaded_.find(name);
+        if (it == loaded_.end()) {
+            failed_.insert(name);
+            return {};
+        }
+    }
+    return Picture{it->second.texture.get(), it->second.width, it->second.height, it->second.opaque};
+}
+
+size_t WindowPictures::OpaqueCount() const {
+    return static_cast<size_t>(std::count_if(loaded_.begin(), loaded_.end(), [](const auto& kv) { return kv.second.opaque; }));
+}
+
+std::uint64_t WindowPictures::LoadedPixels() const {
+    std::uint64_t n = 0;
+    for (const auto& [name, l] : loaded_) n += static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height);
+    return n;
 }
 
 }  // namespace bd

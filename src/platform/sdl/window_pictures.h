@@ -1,14 +1,20 @@
 #pragma once
-// The game's pictures for one renderer: rasterized on worker threads at a scale (window pixels
-// per reference pixel), made into textures on the renderer's thread, and found by name for the
-// painter. It also notes which pictures have no transparent pixel, so that they can be copied
-// without blending.
+// The game's pictures for one renderer, loaded per scene: a scene lists the pictures it shows;
+// they are rasterized on worker threads while the scene loads (at a scale: window pixels per
+// reference pixel), made into textures on the renderer's thread when the scene starts, and the
+// pictures the new scene does not list are released. A picture drawn without being listed is
+// rasterized at once and logged once, so a missed listing shows in the log, never as a blank.
+// It also notes which pictures have no transparent pixel, so that they can be copied without
+// blending.
 #include <SDL.h>
 
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +22,9 @@
 #include "platform/sdl/picture_loader.h"
 
 namespace bd {
+
+// True when `name` is one of `wanted`: a name, or a prefix ending in '*' ("*" alone: every one).
+bool PictureListed(std::string_view name, const std::vector<std::string>& wanted);
 
 class WindowPictures {
 public:
@@ -30,33 +39,65 @@ public:
 
     bool HasManifest() const { return manifest_.has_value(); }
 
-    // Starts rasterizing the pictures `wanted` keeps (all without a filter) at `scale`; nothing
-    // happens while a load is under way.
+    // The scale new pictures are rasterized at (pictures already loaded keep theirs until Start).
+    void SetScale(float scale);
+
+    // Steps that rasterize the `wanted` pictures not loaded yet, safe to run on another thread
+    // (they touch no renderer); each step is a share of the work, for a loading bar.
+    std::vector<std::function<void()>> Prepare(const std::vector<std::string>& wanted);
+    // On the renderer's thread, when the scene that listed `wanted` starts (`by` names it): what
+    // Prepare made becomes textures and pictures not wanted are released. Returns how many were
+    // released (a painter's copies of those are stale).
+    size_t Use(const std::vector<std::string>& wanted, std::string by);
+
+    // Starts rasterizing again, at `scale`, the pictures loaded now (or those `wanted` keeps from
+    // the manifest when `wanted` is given); nothing happens while such a load is under way.
     void Start(float scale, std::function<bool(const std::string&)> wanted = nullptr);
     bool Loading() const { return loading_.valid(); }
-    // Turns a finished load into textures, replacing the old ones (with `wait`, waits for it).
+    // Turns a finished Start into textures, replacing the old ones (with `wait`, waits for it).
     // Returns true when the pictures were replaced.
     bool Finish(bool wait);
 
-    Picture Find(const std::string& name) const;
-    float Scale() const { return set_.Scale(); }
-    size_t Count() const { return set_.Count(); }
-    size_t OpaqueCount() const { return opaque_.size(); }
+    // The picture's texture; one not loaded is rasterized now (logged once when nobody listed it).
+    Picture Find(const std::string& name);
+    float Scale() const { return scale_; }
+    size_t Count() const { return loaded_.size(); }
+    size_t OpaqueCount() const;
     size_t ManifestCount() const { return manifest_ ? manifest_->pictures.size() : 0; }
+    // Pixels held in textures (each picture's width x height), for memory figures.
+    std::uint64_t LoadedPixels() const;
 
 private:
-    struct Rasterized {
-        std::vector<sdl::RasterizedPicture> pictures;
-        std::unordered_set<std::string> opaque;
+    struct Made {
+        std::string name;
+        sdl::SurfacePtr surface;  // null when it failed (with `error`)
+        std::string error;
+        bool opaque = false;
+        float scale = 1;
     };
+    struct Loaded {
+        sdl::TexturePtr texture;
+        int width = 0, height = 0;
+        bool opaque = false;
+    };
+
+    std::vector<Made> Rasterize(std::vector<sdl::PictureEntry> entries, float scale, int threads) const;
+    void Upload(std::vector<Made>&& made, float scale);
 
     SDL_Renderer* renderer_;
     bool dropAlpha_ = false;
     std::optional<sdl::PictureManifest> manifest_;
-    sdl::PictureManifest chosen_;  // what the running load works on
-    sdl::PictureSet set_;
-    std::unordered_set<std::string> opaque_;
-    std::future<Rasterized> loading_;
+    std::unordered_map<std::string, Loaded> loaded_;
+    std::unordered_set<std::string> failed_;      // not rasterized once; not tried again every frame
+    std::unordered_set<std::string> unlisted_;    // drawn without being listed (logged once each)
+    std::vector<std::string> wanted_{"*"};        // until a scene lists its own
+    std::string wantedBy_ = "the game";
+    float scale_ = 1;
+
+    std::mutex preparedLock_;                     // Prepare's steps add here from the loader's thread
+    std::vector<Made> prepared_;
+
+    std::future<std::vector<Made>> loading_;      // a Start under way
     float loadingScale_ = 1;
 };
 
