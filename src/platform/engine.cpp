@@ -226,7 +226,11 @@ bool Engine::Clickable(std::string_view name) const {
     if (!b || !b->interactable) return false;
     bool covered = false;
     TopButtonOnScreen([b](const Button& button) { return &button == b; }, &covered);
-    return !covered;
+    if (covered) return false;
+    // A button with an area is reached by a tap at its centre only when nothing is drawn over it
+    // there (a loading panel, a pop-up); a key's button has no area and no such test.
+    const Rect r = WidgetRect(*g);
+    return r.w <= 0 || r.h <= 0 || ButtonAt(r.Center()) == b;
 }
 
 ScrollRect* Engine::ScrollRectAt(Vec2 p) const {

@@ -181,16 +181,23 @@ double HeadlessBackend::FrameDelta() {
 
 void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
     const double now = Time::unscaledTime;
+    bool sent = false;
     while (next_ < script_.size() && script_[next_].time + scriptOffset_ <= now + 1e-9) {
         const ScriptLine& line = script_[next_];
         if (!line.wait) {
             out.push_back(line.event);
+            sent = true;
             ++next_;
             continue;
         }
+        // A wait after an input looks at what that input did: from the next frame on.
+        if (sent) break;
         // A wait holds every later line until its button can be tapped.
         if (waitSince_ < 0) waitSince_ = now;
         if (Engine::Get().Clickable(line.event.name)) {
+            // The script's clock stood still while it was held: later lines keep their spacing.
+            scriptOffset_ += now - waitSince_;
+            Log::Debug("script: " + line.event.name + " can be clicked");
             waitSince_ = -1;
             ++next_;
             continue;

@@ -4,8 +4,9 @@
 //   <seconds> click <object name>
 //   <seconds> press <left|down|up|right|pause|submit>     (release likewise)
 //   <seconds> quit
-//   <seconds> wait <object name> [<timeout seconds>]   holds the lines after it until that
-//             button is shown and a tap would reach it (default timeout 60 s of run time; a
+//   <seconds> wait <object name> [<timeout seconds>]   holds the script until that button is
+//             shown and a tap would reach it: the script's clock stands still meanwhile, so the
+//             lines after it keep their spacing from it (default timeout 60 s of run time; a
 //             wait that times out ends the run and ScriptFailure() names the object)
 // `#` starts a comment. On this face, times are real seconds since the run began (a battle
 // started with `beatduel battle` counts most lines on its own clock: see app/battle_run.cpp).
