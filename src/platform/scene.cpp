@@ -1,5 +1,7 @@
 #include "platform/scene.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -81,6 +83,15 @@ public:
     }
 
     static bool Ready(const AsyncOperation& op) { return op.prepared_ && op.allowSceneActivation; }
+
+    // Headless, frames take no real time while the preparation does: each frame waits for one
+    // more step, so a load takes the same number of frames on every run and every machine (and a
+    // script's timeout in run seconds means the same everywhere).
+    static void PaceHeadless(AsyncOperation& op) {
+        const int want = std::min(++op.framesSeen_, op.workTotal_);
+        while (!op.prepared_ && op.workDone_.load() < want) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (op.framesSeen_ > op.workTotal_) JoinWorker();  // all steps done: the thread ends soon
+    }
     static void Finish(AsyncOperation& op) { op.done_ = true; }
     static const std::string& Name(const AsyncOperation& op) { return op.scene_; }
     static const std::vector<std::string>& Pictures(const AsyncOperation& op) { return op.pictures_; }
@@ -105,6 +116,7 @@ void World::SwitchSceneIfPending() {
         SceneSwitcher::Switch(*this, name, pictures);
         return;
     }
+    if (pendingAsync && Engine::Get().GetBackend().IsHeadless()) SceneSwitcher::PaceHeadless(*pendingAsync);
     if (pendingAsync && SceneSwitcher::Ready(*pendingAsync)) {
         JoinWorker();
         auto op = std::move(pendingAsync);

@@ -25,6 +25,7 @@ private:
     std::vector<std::string> pictures_;
     std::atomic<bool> prepared_{false};
     bool done_ = false;
+    int framesSeen_ = 0;  // frames since the load began (the headless face's pacing)
     std::string scene_;
 };
 

@@ -72,10 +72,11 @@ private:
 };
 
 TEST_F(StoryScript, WeeksZeroAndOnePlayedThroughOpenWeekTwoAndALaterWeekIsBoughtWithAVideosHelp) {
-    // An empty store; the start opens week 0.
+    // An empty store; the title opens week 0.
     std::string out;
     ScriptText firstWeeks;
-    firstWeeks.Tap("StoryModeButton").Tap("StartWeekButton")  // week 0: its one song
+    firstWeeks.Tap("AgreeButton").Tap("TitleStartButton")  // a first run: consent, then the title
+        .Tap("StoryModeButton").Tap("StartWeekButton")  // week 0: its one song
         .ClaimThen("ToHomeButton")
         .Tap("StoryModeButton").Tap("NextWeekButton")
         .Tap("StartWeekButton")  // shown only if week 1 is open now
@@ -101,7 +102,8 @@ TEST_F(StoryScript, WeeksZeroAndOnePlayedThroughOpenWeekTwoAndALaterWeekIsBought
     ASSERT_LT(earned, prices.back()) << "week 8 is out of reach, so its unlock offers the video";
 
     ScriptText buy;
-    buy.Tap("StoryModeButton")
+    buy.Tap("TitleStartButton")  // a returning player: the consent is on record
+        .Tap("StoryModeButton")
         .Tap("PreviousWeekButton").Tap("UnlockButton")  // week 8 is too dear: coins for a video?
         .Tap("OutOfCoinsWatchButton")
         .Wait("AdCloseButton")                          // the video is on screen
@@ -136,7 +138,7 @@ TEST_F(StoryScript, WeeksZeroAndOnePlayedThroughOpenWeekTwoAndALaterWeekIsBought
 
 TEST_F(StoryScript, AWaitThatTimesOutEndsTheRunWithStatusThreeAndNamesTheButton) {
     std::string out;
-    EXPECT_EQ(Play(Lines({"0 wait StoryModeButton", "0.5 wait NoSuchButton 2", "9 quit"}), out), 3) << out;
+    EXPECT_EQ(Play(Lines({"0 wait AgreeButton", "0.5 wait NoSuchButton 2", "9 quit"}), out), 3) << out;
     EXPECT_NE(out.find("waited 2 s for NoSuchButton"), std::string::npos) << out;
 }
 
