@@ -3,7 +3,7 @@
 
 #include "app/battle_run.h"
 #include "app/commands.h"
-#include "app/demo_scene.h"
+#include "scenes/demo_scene.h"
 #include "app/game_run.h"
 #include "app/gallery_run.h"
 #include "app/run_options.h"
@@ -20,8 +20,8 @@ namespace bd::app {
 namespace {
 
 int RunDemo(Face& face) {
-    DemoReport report;
-    RegisterDemoScene(report);
+    scenes::DemoReport report;
+    scenes::RegisterDemoScene(report);
     if (face.headless) {
         // Without a script of its own the demo clicks its button and ends after four seconds.
         auto parsed = ParseScript("1.0 click DemoButton\n4.0 quit\n");

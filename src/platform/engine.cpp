@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/freeze.h"
-#include "platform/headless/headless_backend.h"
+#include "platform/silent_audio.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -15,6 +15,21 @@ namespace bd {
 
 
 void Backend::OpenURL(std::string_view url) { Log::Info("open url " + std::string(url)); }
+
+namespace {
+
+// What frames run on before the program has chosen a face: a fixed step, no input, no sound.
+class NoFace final : public Backend {
+public:
+    double FrameDelta() override { return 1.0 / 60.0; }
+    void PollEvents(std::vector<InputEvent>&) override {}
+    AudioDevice& Audio() override { return audio_; }
+
+private:
+    SilentAudio audio_;
+};
+
+}  // namespace
 
 Engine::Engine() = default;
 
@@ -30,7 +45,7 @@ void Engine::SetBackend(Backend* backend) {
 
 Backend& Engine::GetBackend() {
     if (backend_) return *backend_;
-    if (!fallback_) fallback_ = std::make_unique<HeadlessBackend>();
+    if (!fallback_) fallback_ = std::make_unique<NoFace>();
     return *fallback_;
 }
 

@@ -6,37 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/input.h"
+#include "platform/backend.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
 
 namespace bd {
 
-// What differs between the window and the headless face.
-class Backend {
-public:
-    virtual ~Backend() = default;
-    // Real seconds since the previous frame (a window waits for vsync here).
-    virtual double FrameDelta() = 0;
-    virtual void PollEvents(std::vector<InputEvent>& out) = 0;
-    virtual void Draw() {}
-    virtual AudioDevice& Audio() = 0;
-    virtual void OpenURL(std::string_view url);
-    virtual bool IsHeadless() const { return true; }
-    // The pictures a scene lists (names, or prefixes ending in '*'): steps that prepare them off
-    // the main thread while the scene loads (the window face rasterizes them; headless: none).
-    virtual std::vector<std::function<void()>> PreparePictures(const std::vector<std::string>& /*wanted*/) { return {}; }
-    // On the main thread as the scene that listed `wanted` starts (`by` names it), or as a tool
-    // scene turns a page: those pictures are the ones in use; the rest are released.
-    virtual void UsePictures(const std::vector<std::string>& /*wanted*/, std::string_view /*by*/) {}
-};
-
 class Engine {
 public:
     static Engine& Get();
 
-    // Uses this face from now on (not owned). Without one, a silent fixed-step face is used.
+    // Uses this face from now on (not owned); the program picks it. Until one is set (and after
+    // SetBackend(nullptr)) frames run on a stand-in: a 1/60 s step, no input, silent audio.
     void SetBackend(Backend* backend);
     Backend& GetBackend();
     AudioDevice& Audio() { return GetBackend().Audio(); }

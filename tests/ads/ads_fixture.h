@@ -18,7 +18,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/silent_audio.h"
+#include "platform/silent_audio.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/time.h"

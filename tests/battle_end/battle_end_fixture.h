@@ -17,7 +17,7 @@
 #include "hud/ui_manager.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
-#include "platform/headless/silent_audio.h"
+#include "platform/silent_audio.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/time.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/headless/silent_audio.h"
+#include "platform/silent_audio.h"
 
 namespace bd::test {
 

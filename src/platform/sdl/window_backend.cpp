@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/headless/silent_audio.h"
+#include "platform/silent_audio.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/sdl/frame_clock.h"

@@ -5,7 +5,7 @@
 // audio in its middle (a slider shows how far the tone has played).
 #include <string>
 
-namespace bd::app {
+namespace bd::scenes {
 
 struct DemoReport {
     int ticks = 0;
@@ -23,4 +23,4 @@ struct DemoReport {
 // Registers the scene "Demo"; the report fills in as it runs.
 void RegisterDemoScene(DemoReport& report);
 
-}  // namespace bd::app
+}  // namespace bd::scenes

@@ -1,4 +1,4 @@
-#include "platform/headless/silent_audio.h"
+#include "platform/silent_audio.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/demo_scene.h"
+#include "scenes/demo_scene.h"
 
 #include <unistd.h>
 
@@ -19,7 +19,7 @@
 #include "platform/time.h"
 #include "platform/widgets.h"
 
-namespace bd::app {
+namespace bd::scenes {
 namespace {
 
 // Ticks twice a second and moves its box to the right, through the gate and back again.
@@ -241,4 +241,4 @@ void RegisterDemoScene(DemoReport& report) {
     SceneManager::Register({"Demo", [&report] { Build(report); }, {}});
 }
 
-}  // namespace bd::app
+}  // namespace bd::scenes
