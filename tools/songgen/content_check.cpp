@@ -1,9 +1,12 @@
 #include "content_check.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <string_view>
 
 #include "data/chart.h"
 #include "data/roster.h"
@@ -11,7 +14,9 @@
 
 #include "chart.h"
 #include "compose.h"
+#include "loudness.h"
 #include "song.h"
+#include "sounds.h"
 #include "wav.h"
 
 namespace bd::songgen {
@@ -53,6 +58,47 @@ Roster ReadRoster(const std::string& assetDir) {
     Roster roster = Roster::Load();
     Resources::SetRoots(saved);
     return roster;
+}
+
+std::vector<float> Samples(const Wav& wav) {
+    std::vector<float> x(wav.samples.size());
+    for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(wav.samples[i]) / 32768.0f;
+    return x;
+}
+
+std::string Db(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// Loudness as heard (the tracks of `names` played together) near `lufs`, and the true peak of
+// their sum and of each under the ceiling. `sound` measures over the whole length (effects).
+void CheckLoudness(const std::string& audioDir, const std::vector<std::string>& names, double lufs, bool sound,
+                   std::vector<std::string>& problems) {
+    std::vector<float> sum;
+    for (const std::string& name : names) {
+        const fs::path path = fs::path(audioDir) / (name + ".wav");
+        std::string error;
+        auto wav = ReadWav(path.string(), error);
+        if (!wav) {
+            problems.push_back(path.string() + ": " + error);
+            return;
+        }
+        std::vector<float> x = Samples(*wav);
+        const double peak = TruePeakDb(x);
+        if (peak > kCeilingDbtp) problems.push_back(path.string() + ": true peak " + Db(peak) + " dBTP, above " + Db(kCeilingDbtp));
+        if (sum.empty()) sum.assign(x.size(), 0.0f);
+        for (size_t i = 0; i < x.size() && i < sum.size(); ++i) sum[i] += x[i];
+    }
+    const std::string what = names.size() > 1 ? names[0] + " with " + names[1] : names[0];
+    const double heard = sound ? SoundLufs(sum) : IntegratedLufs(sum);
+    if (std::fabs(heard - lufs) > 0.5)
+        problems.push_back(what + ": " + Db(heard) + " LUFS as heard, not " + Db(lufs) + " (within 0.5)");
+    if (names.size() > 1) {
+        const double peak = TruePeakDb(sum);
+        if (peak > kCeilingDbtp) problems.push_back(what + ": true peak " + Db(peak) + " dBTP together, above " + Db(kCeilingDbtp));
+    }
 }
 
 }  // namespace
@@ -166,6 +212,30 @@ std::vector<std::string> CheckContent(const std::string& assetDir, const std::st
     }
     for (std::string_view name : roster::kEffectNames) checkTrack(std::string(name), 0.005, 1.0);
     checkTrack(std::string(roster::kMenuMusic), 30, 60);
+    return problems;
+}
+
+std::vector<std::string> CheckMastering(const std::string& audioDir) {
+    std::vector<std::string> problems;
+    std::vector<std::string> songs;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(audioDir, ec)) {
+        const std::string file = e.path().filename().string();
+        constexpr std::string_view kInst = "-Inst.wav";
+        if (file.size() > kInst.size() && file.compare(file.size() - kInst.size(), kInst.size(), kInst) == 0)
+            songs.push_back(file.substr(0, file.size() - kInst.size()));
+    }
+    std::sort(songs.begin(), songs.end());
+    if (songs.empty()) problems.push_back(audioDir + ": no song's tracks to measure");
+    for (const std::string& song : songs) {
+        // Both tracks together, as the player hears them.
+        const bool voices = fs::exists(fs::path(audioDir) / (song + "-Voices.wav"), ec);
+        if (voices) CheckLoudness(audioDir, {song + "-Inst", song + "-Voices"}, kTargetLufs, false, problems);
+        else CheckLoudness(audioDir, {song + "-Inst"}, kTargetLufs, false, problems);
+    }
+    for (std::string_view name : roster::kEffectNames)
+        CheckLoudness(audioDir, {std::string(name)}, EffectLufs(std::string(name)), true, problems);
+    CheckLoudness(audioDir, {std::string(roster::kMenuMusic)}, kTargetLufs, false, problems);
     return problems;
 }
 

@@ -11,6 +11,7 @@
 #include "chart.h"
 #include "compose.h"
 #include "content.h"
+#include "loudness.h"
 #include "render.h"
 #include "song.h"
 #include "sounds.h"
@@ -29,7 +30,8 @@ int Usage() {
                  "                                               (a track without singing: NAME.wav)\n"
                  "  songgen effects OUTDIR                       render the count-down and menu sounds\n"
                  "  songgen charts SONGDIR ASSETDIR [--check]    write (or check) the charts of every song\n"
-                 "  songgen stats SONG.song                      print a song's figures\n");
+                 "  songgen stats SONG.song                      print a song's figures\n"
+                 "  songgen loudness WAV...                      loudness and true peak of tracks played together\n");
     return 2;
 }
 
@@ -105,6 +107,22 @@ int ChartsCommand(int argc, char** argv) {
     return 0;
 }
 
+// The loudness of tracks played together, as the game plays them (each on both channels).
+int LoudnessCommand(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    std::vector<float> sum;
+    for (int a = 2; a < argc; ++a) {
+        std::string error;
+        auto wav = ReadWav(argv[a], error);
+        if (!wav) return Fail({std::string(argv[a]) + ": " + error});
+        if (sum.size() < wav->samples.size()) sum.resize(wav->samples.size(), 0.0f);
+        for (size_t i = 0; i < wav->samples.size(); ++i) sum[i] += static_cast<float>(wav->samples[i]) / 32768.0f;
+    }
+    std::printf("%.1f LUFS integrated as heard, %.1f LUFS over its length, %.2f dBTP\n", IntegratedLufs(sum),
+                SoundLufs(sum), TruePeakDb(sum));
+    return 0;
+}
+
 int StatsCommand(int argc, char** argv) {
     if (argc != 3) return Usage();
     std::vector<std::string> errors;
@@ -137,5 +155,6 @@ int main(int argc, char** argv) {
     if (cmd == "effects") return EffectsCommand(argc, argv);
     if (cmd == "charts") return ChartsCommand(argc, argv);
     if (cmd == "stats") return StatsCommand(argc, argv);
+    if (cmd == "loudness") return LoudnessCommand(argc, argv);
     return Usage();
 }

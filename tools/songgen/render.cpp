@@ -5,14 +5,15 @@
 
 #include "dsp.h"
 #include "instruments.h"
+#include "loudness.h"
 #include "prng.h"
 #include "styles.h"
 
 namespace bd::songgen {
 namespace {
 
-// Both tracks play at once: each keeps well below full scale, so that their sum rarely
-// reaches it.
+// The balance of the two tracks: each is brought to its own level and softly limited, before
+// both are mastered together (MasterTogether) to the loudness every song has.
 constexpr float kMasterLevel = 0.15f, kMasterCeiling = 0.75f;
 constexpr float kVoiceLevel = 0.12f, kVoiceCeiling = 0.62f;
 constexpr int64_t kLoopTail = 3 * kSampleRate;
@@ -207,7 +208,10 @@ std::optional<Tracks> Render(const Score& score, std::vector<std::string>& error
     }
     Master(tracks.inst, kMasterLevel, kMasterCeiling);
 
-    if (score.sung.empty()) return tracks;
+    if (score.sung.empty()) {
+        MasterTogether(tracks.inst, tracks.voices);
+        return tracks;
+    }
 
     // The voice track: each note sung from its chart time, held through its hold (taps most of
     // a beat), always ending 15 ms before the next note starts.
@@ -238,6 +242,8 @@ std::optional<Tracks> Render(const Score& score, std::vector<std::string>& error
     tracks.voices.assign(voices.size(), 0.0f);
     for (size_t i = 0; i < voices.size(); ++i) tracks.voices[i] = voices[i] + style->voiceReverb * hall.Run(voices[i]);
     Master(tracks.voices, kVoiceLevel, kVoiceCeiling);
+    // Both tracks together, as the player hears them, to the one loudness every song has.
+    MasterTogether(tracks.inst, tracks.voices);
     return tracks;
 }
 

@@ -4,6 +4,7 @@
 
 #include "dsp.h"
 #include "instruments.h"
+#include "loudness.h"
 
 namespace bd::songgen {
 namespace {
@@ -110,10 +111,18 @@ std::vector<float> PixelText() {
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<float>>> RenderEffects() {
-    return {
+    std::vector<std::pair<std::string, std::vector<float>>> out = {
         {"Intro1", Count(69)},  {"Intro2", Count(73)},      {"Intro3", Count(76)}, {"IntroGo", Go()},
         {"Confirm-Menu", Confirm()}, {"Cancel-Menu", Cancel()}, {"Pixel-Text", PixelText()},
     };
+    for (auto& [name, samples] : out) MasterSound(samples, EffectLufs(name));
+    return out;
+}
+
+double EffectLufs(const std::string& name) {
+    // The typing tick sounds once a character while a dialogue line types: it sits well under
+    // the music. The count-down and the menu's sounds are as loud as the songs.
+    return name == "Pixel-Text" ? kTargetLufs - 10.0 : kTargetLufs;
 }
 
 }  // namespace bd::songgen
