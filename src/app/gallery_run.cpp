@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -88,6 +89,12 @@ int RunGallery(Face& face, GalleryRun& gallery, const RunOptions& options) {
     std::vector<scenes::GalleryPicture> pictures;
     for (const auto& p : manifest->pictures) pictures.push_back({p.name, p.width, p.height});
     const int total = static_cast<int>(pictures.size());
+    const int pageCount = std::max(1, (total + scenes::Gallery::kPerPage - 1) / scenes::Gallery::kPerPage);
+    if (!gallery.check && gallery.page > pageCount) {
+        std::fprintf(stderr, "--gallery-page %d: there is no such page; the gallery has %d pages (1 to %d)\n", gallery.page,
+                     pageCount, pageCount);
+        return 2;
+    }
     scenes::RegisterGalleryScene(std::move(pictures), gallery.check ? 0 : gallery.page - 1);
     SceneManager::LoadScene(scenes::kGalleryScene);
     Engine& engine = Engine::Get();

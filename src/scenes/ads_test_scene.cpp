@@ -146,7 +146,8 @@ void Build(AdsTestReport& report) {
     GameObject& sweep = Widget("Sweep", canvas, {0.5f, 0.71f}, {900, 18});
     panel.sweep = &sweep.AddComponent<Slider>();
     panel.state = &AddText(Widget("State", canvas, {0.5f, 0.64f}, {1240, 40}), "", 24);
-    auto& events = AddText(Widget("Events", canvas, {0.5f, 0.44f}, {700, 220}), "Last events:", 24, Text::Align::Left);
+    // Centred like everything else on the screen, one event a line.
+    auto& events = AddText(Widget("Events", canvas, {0.5f, 0.44f}, {700, 220}), "Last events:", 24);
     events.color = Color::Hex(0xc8c8d8);
     panel.events = &events;
 

@@ -245,5 +245,22 @@ TEST(GalleryProgram, RunsHeadlessAndACheckWithoutAWindowDoesNotPass) {
     EXPECT_NE(out.find("no picture was drawn to check"), std::string::npos) << out;
 }
 
+TEST(GalleryProgram, APageAfterTheLastSaysHowManyPagesThereAre) {
+    std::string out;
+    ASSERT_EQ(RunProgram("--gallery --headless", out), 0) << out;
+    // "... N pictures on P pages laid out headless"
+    const size_t on = out.find(" pages laid out headless");
+    ASSERT_NE(on, std::string::npos) << out;
+    const size_t from = out.rfind(' ', on - 1) + 1;
+    const std::string pages = out.substr(from, on - from);
+    out.clear();
+    EXPECT_EQ(RunProgram("--gallery --headless --gallery-page 99", out), 2) << out;
+    EXPECT_NE(out.find("--gallery-page 99: there is no such page; the gallery has " + pages + " pages (1 to " + pages + ")"),
+              std::string::npos)
+        << out;
+    out.clear();
+    EXPECT_EQ(RunProgram("--gallery --headless --gallery-page " + pages, out), 0) << "the last page opens" << out;
+}
+
 }  // namespace
 }  // namespace bd
