@@ -3,6 +3,7 @@
 
 #include "data/game_data.h"
 #include "data/progress_keys.h"
+#include "data/roster.h"
 #include "menus/menu_calls.h"
 #include "ads/interstitial_ad_manager.h"
 #include "audio/audio_manager.h"
@@ -19,6 +20,12 @@ void PlaySound(std::string_view name) {
 
 void StopSound(std::string_view name) {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->Stop(name);
+}
+
+const Week* WeekRecord(std::string_view recordName) {
+    for (const RosterWeek& w : Roster::Current().Weeks())
+        if (w.recordName == recordName) return w.week ? &*w.week : nullptr;
+    return nullptr;
 }
 
 void ShowInterstitial() {
@@ -48,6 +55,12 @@ void Loader::Start() {
     Store& store = Store::Instance();
     if (coins) coins->text = std::to_string(store.GetInt(progress::kCoins));
     WriteBestScore(0);
+    // Back from a battle that could not be played: say why once, rather than nothing at all.
+    if (!GameData::battleError.empty()) {
+        if (messageText) messageText->text = "That battle could not be played:\n" + GameData::battleError;
+        if (messagePanel) messagePanel->SetActive(true);
+        GameData::battleError.clear();
+    }
 }
 
 void Loader::WriteBestScore(int week) {
@@ -59,7 +72,21 @@ void Loader::WriteBestScore(int week) {
     text->text = HighScoreText(Store::Instance().GetInt(progress::WeekScoreKey(week)));
 }
 
-void Loader::Prototype() { StartRoutine(LoadPrototype()); }
+void Loader::Prototype() {
+    // Play loads the battle the run state names. At the start of a run it names none (no mode
+    // yet), which would end in a battle that cannot be set up: then it plays the first week from
+    // its first song, at the selected difficulty.
+    if (GameData::gameMode.empty()) {
+        Log::Info("play: nothing chosen yet in this run: week 0 from its first song");
+        GameData::gameMode = std::string(kStoryMode);
+        GameData::weekID = 0;
+        GameData::songID = 0;
+        GameData::AdsWatched = false;
+        const std::string_view difficulties[] = {kEasy, kNormal, kHard};
+        GameData::gameDiffucltie = std::string(difficulties[difficultyID >= 0 && difficultyID < 3 ? difficultyID : 1]);
+    }
+    StartRoutine(LoadPrototype());
+}
 
 void Loader::StoryModeClicked() {
     menus::ShowInterstitial();

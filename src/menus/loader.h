@@ -49,6 +49,9 @@ public:
     // text, child 1 -> child 0 -> child 0 the lock mark.
     Ref<GameObject> freePlaySongs;
     std::vector<std::string> weeksNames;  // week record names in week order ("week0", ...)
+    // Says why the battle the player came back from could not be played (GameData::battleError).
+    Ref<GameObject> messagePanel;
+    Ref<Text> messageText;
 
     void Awake() override;
     void Start() override;

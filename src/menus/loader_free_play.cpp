@@ -5,6 +5,8 @@
 
 #include "data/game_data.h"
 #include "data/progress_keys.h"
+#include "data/roster.h"
+#include "data/run_setup.h"
 #include "data/week.h"
 #include "menus/loader.h"
 #include "menus/menu_calls.h"
@@ -29,15 +31,14 @@ void Loader::SetFreePlayPanel() {
     Store& store = Store::Instance();
     for (size_t a = 0; a < weeksNames.size(); ++a) {
         if (!progress::IsWeekUnlocked(store, static_cast<std::int32_t>(a))) continue;
-        WeekResult record = LoadWeek(weeksNames[a]);
+        const bd::Week* record = menus::WeekRecord(weeksNames[a]);
         if (!record) {
             // One broken or missing record closes only its own week's songs.
             Log::Error("free play: week " + std::to_string(a) + " (\"" + weeksNames[a] +
                        "\") names no readable week record; its songs stay locked");
-            for (const std::string& e : record.errors) Log::Error("  " + e);
             continue;
         }
-        const std::vector<std::string>& songs = record.week->songs;
+        const std::vector<std::string>& songs = record->songs;
         for (const auto& child : freePlaySongs->Children()) {
             GameObject& entry = *child;
             if (std::find(songs.begin(), songs.end(), entry.name) == songs.end()) continue;
@@ -52,8 +53,8 @@ void Loader::SetFreePlayPanel() {
 
 void Loader::FreePlayBattle(const std::string& song) {
     menus::ShowInterstitial();
-    GameData::songName = song;
-    menus::StopSound(menus::kMenuMusic);
+    FillFreePlayRun(song);
+    menus::StopSound(roster::kMenuMusic);  // the title's music
     menus::PlaySound("Confirm-Menu");
     StartRoutine(LoadPrototype());
 }

@@ -4,6 +4,7 @@
 
 #include "data/game_data.h"
 #include "data/progress_keys.h"
+#include "data/roster.h"
 #include "data/week.h"
 #include "menus/loader.h"
 #include "menus/menu_calls.h"
@@ -132,9 +133,9 @@ void StartAtASongTheWeekHas(const std::vector<std::string>& weeksNames) {
     const int week = GameData::weekID;
     if (GameData::songID == 0) return;
     if (week < 0 || static_cast<size_t>(week) >= weeksNames.size()) return;
-    WeekResult record = LoadWeek(weeksNames[static_cast<size_t>(week)]);
+    const bd::Week* record = menus::WeekRecord(weeksNames[static_cast<size_t>(week)]);
     if (!record) return;  // the battle reports a week it cannot play
-    const int songs = static_cast<int>(record.week->songs.size());
+    const int songs = static_cast<int>(record->songs.size());
     if (GameData::songID >= 0 && GameData::songID < songs) return;
     Log::Info("week " + std::to_string(week) + " has no song " + std::to_string(GameData::songID) +
               ": starting at its first song");
@@ -145,7 +146,7 @@ void StartAtASongTheWeekHas(const std::vector<std::string>& weeksNames) {
 
 void Loader::StartStroyMode(bool adsWatched) {
     menus::PlaySound("Cancel-Menu");
-    menus::StopSound(menus::kMenuMusic);
+    menus::StopSound(roster::kMenuMusic);  // the title's music
     menus::PlaySound("Confirm-Menu");
     GameData::gameMode = std::string(kStoryMode);
     Log::Info(std::to_string(difficultyID));
@@ -164,7 +165,7 @@ void Loader::StartStroyMode(bool adsWatched) {
 
 void Loader::Week(int weekID) {
     menus::ShowInterstitial();
-    menus::StopSound(menus::kMenuMusic);
+    menus::StopSound(roster::kMenuMusic);  // the title's music
     menus::PlaySound("Confirm-Menu");
     GameData::gameMode = std::string(kStoryMode);
     GameData::weekID = weekID;

@@ -3,13 +3,18 @@
 // when its manager is not there (a scene without ads, a test).
 #include <string_view>
 
+namespace bd {
+struct Week;
+}
+
 namespace bd::menus {
+
+// The roster's week of this record name ("week3"); nullptr when the roster has no such record or
+// cannot read it (the roster has logged why).
+const Week* WeekRecord(std::string_view recordName);
 
 void PlaySound(std::string_view name);
 void StopSound(std::string_view name);
 void ShowInterstitial();
-
-// The menu music, started by the title and stopped when a battle is started.
-inline constexpr std::string_view kMenuMusic = "Splash-Intro";
 
 }  // namespace bd::menus

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "data/week.h"
+#include "data/roster.h"
 #include "menus/free_play_cursor.h"
 #include "menus/loader.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "scenes/battle_end_parts.h"
@@ -26,12 +25,8 @@ constexpr unsigned kInk = 0x101018;
 constexpr unsigned kPaper = 0xf4f1ff;
 constexpr unsigned kGold = 0xffd23f;
 
-// ---------------------------------------------------------------------------------------------
-// The menu's content: the weeks (record name, songs) and their prices.
-//
-// MENU-SIDE STAND-IN until the game's one roster of weeks is in src/data: the week records are
-// read here, "Weeks/week0" on, and the prices are listed here once. Replace both with the
-// roster's (`Roster::Current().WeeksNames()`, its songs, `roster::kWeekCoinsWorth`) when it lands.
+// The menu's content, from the game's one roster: the weeks in order (record name, songs) and
+// their prices.
 struct MenuWeek {
     std::string recordName;
     std::vector<std::string> songs;  // empty when the record cannot be read
@@ -44,19 +39,11 @@ struct MenuContent {
 
 MenuContent ReadMenuContent() {
     MenuContent c;
-    for (int n = 0;; ++n) {
-        const std::string name = "week" + std::to_string(n);
-        if (!Resources::Find("Weeks/" + name)) break;
-        WeekResult w = LoadWeek(name);
-        MenuWeek week{name, {}};
-        if (w) week.songs = w.week->songs;
-        else Log::Error("menu: week record " + name + " cannot be read; its week shows no songs");
-        c.weeks.push_back(std::move(week));
-    }
-    c.prices = {0, 3000, 6000, 10000, 15000, 21000, 28000, 36000, 45000};
+    for (const RosterWeek& w : Roster::Current().Weeks())
+        c.weeks.push_back({w.recordName, w.week ? w.week->songs : std::vector<std::string>{}});
+    c.prices.assign(roster::kWeekCoinsWorth.begin(), roster::kWeekCoinsWorth.end());
     return c;
 }
-// ---------------------------------------------------------------------------------------------
 
 GameObject& Widget(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                    bool active = true) {
@@ -193,6 +180,7 @@ void StoryPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
         GameObject& list = Centred("TrackList" + std::to_string(w), tracks, {0, -85}, {600, 200}, shown);
         std::string text = "<b>Tracks</b>";
         for (const std::string& s : content.weeks[w].songs) text += "\n" + Title(s);
+        if (content.weeks[w].songs.empty()) text += "\nThis week cannot be played";
         Words(list, text, 28);
     }
 
@@ -326,6 +314,22 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     Bind(back, [](Loader& l) { l.BackToMenu(); }, {"pause"});
 }
 
+void MessagePanel(Loader& loader) {
+    GameObject& overlay = Overlay(kMessagePanel, 450);
+    Picture(overlay, "", 0x0e0b1c, 0.7f);
+    overlay.AddComponent<Button>();  // takes the clicks meant for the page under it
+    loader.messagePanel = &overlay;
+    GameObject& box = Centred("Box", overlay, {0, 0}, {760, 440});
+    Picture(box, "panel-week", 0x2a2050).raycastTarget = false;
+    loader.messageText = &Words(Centred("Message", box, {0, 40}, {660, 240}), "", 28);
+    GameObject& ok = Centred(kMessageCloseButton, box, {0, -140}, {240, 80});
+    Picture(ok, "button-primary", 0x3ee08f);
+    Caption(ok, "OK", 34);
+    Bind(ok, [panel = Ref<GameObject>(&overlay)](Loader& l) {
+        if (panel) l.Close(*panel);
+    }, {"submit", "pause"});
+}
+
 void LoadingPanel(Loader& loader) {
     GameObject& panel = Overlay(kMenuLoadingPanel, 500);
     Picture(panel, "", 0x0e0b1c, 0.85f);
@@ -369,6 +373,7 @@ void Build() {
     FreePlayPage(canvas, loader, content);
     CoinBalance(canvas, loader);
     OutOfCoinsPanel(loader);
+    MessagePanel(loader);
     LoadingPanel(loader);
     AddBattleAds();
 }
@@ -377,7 +382,7 @@ void Build() {
 // the clip cache, so the first press plays at once.
 std::vector<std::function<void()>> PrepareMenu() {
     std::vector<std::function<void()>> steps;
-    for (const char* sound : {"Confirm-Menu", "Cancel-Menu", "Splash-Intro"})
+    for (std::string_view sound : {std::string_view("Confirm-Menu"), std::string_view("Cancel-Menu"), roster::kMenuMusic})
         steps.push_back([sound] { Audio::LoadClip(sound); });
     return steps;
 }

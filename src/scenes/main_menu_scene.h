@@ -26,6 +26,8 @@ inline constexpr const char* kOutOfCoinsCloseButton = "OutOfCoinsCloseButton";
 inline constexpr const char* kMenuLoadingPanel = "LoadingPanel";
 inline constexpr const char* kOutOfCoinsPanel = "OutOfCoinsPanel";
 inline constexpr const char* kFreePlayList = "FreePlayList";
+inline constexpr const char* kMessagePanel = "MessagePanel";
+inline constexpr const char* kMessageCloseButton = "MessageCloseButton";
 
 void RegisterMainMenuScene();
 

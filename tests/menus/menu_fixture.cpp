@@ -31,6 +31,7 @@ void MenuTest::SetUp() {
     GameData::gameMode.clear();
     GameData::gameDiffucltie.clear();
     GameData::songName.clear();
+    GameData::battleError.clear();
     GameData::weekID = GameData::songID = 0;
     GameData::backgroundID = GameData::player2ID = 0;
     GameData::AdsWatched = false;

@@ -269,6 +269,21 @@ TEST_F(Menu, TheLoadShowsWholePercentagesEndingAtOneHundredAfterASecond) {
         EXPECT_TRUE(!n.empty() && std::all_of(n.begin(), n.end(), ::isdigit)) << t;
     }
     EXPECT_TRUE(GameManager::instance) << "the battle scene replaced the menu";
+    // Play at the start of a run, with nothing chosen yet, plays week 0 rather than nothing.
+    Frame();
+    EXPECT_TRUE(GameManager::instance->setUpError.empty()) << GameManager::instance->setUpError;
+    EXPECT_EQ(GameData::gameMode, "StoryMode");
+    EXPECT_EQ(GameData::weekID, 0);
+}
+
+TEST_F(Menu, PlayLoadsTheBattleTheRunStateNames) {
+    OpenMenu(AdMode::NoFill);
+    GameData::gameMode = "FreePlay";
+    GameData::songName = "rusher";
+    L().Prototype();
+    EXPECT_EQ(GameData::gameMode, "FreePlay");
+    EXPECT_EQ(GameData::songName, "rusher") << "the run state is left as it is";
+    EXPECT_TRUE(Shown(L().loadingPanel));
 }
 
 TEST(LoadingText, WritesThePercentageWholeOrAsTheFloatReads) {
@@ -347,6 +362,20 @@ TEST_F(Menu, AStoryWeekStartedAtASongItDoesNotHaveStartsAtItsFirst) {
     L().StartStroyMode(false);
     EXPECT_EQ(GameData::songID, 0) << "week 0 has one song";
     EXPECT_TRUE(log.Contains("week 0 has no song 2: starting at its first song"));
+}
+
+TEST_F(Menu, ABattleThatCouldNotBePlayedIsExplainedOnceOnTheMenu) {
+    GameData::battleError = "chart charts/x.json cannot be read";
+    OpenMenu(AdMode::NoFill);
+    ASSERT_TRUE(Shown(L().messagePanel));
+    EXPECT_NE(L().messageText->text.find("chart charts/x.json cannot be read"), std::string::npos);
+    EXPECT_TRUE(GameData::battleError.empty());
+    Click(scenes::kStoryModeButton);
+    EXPECT_FALSE(Shown(L().storyModePanel)) << "the message takes the clicks until it is closed";
+    Key("submit");
+    EXPECT_FALSE(Shown(L().messagePanel));
+    OpenMenu(AdMode::NoFill);
+    EXPECT_FALSE(Shown(L().messagePanel)) << "said once";
 }
 
 // --- coins from videos (the simulated SDK: videos pay after 5 s and close by themselves) ---
