@@ -81,6 +81,8 @@ std::string ReportJson(const Figures& f) {
     return o.str();
 }
 
+}  // namespace
+
 // The report of a battle that could not be played: why, and no result.
 std::string ErrorJson(const std::string& why) {
     return "{\"error\": " + JsonQuote(why) + ", \"result\": null}\n";
@@ -101,7 +103,6 @@ bool WriteReport(const std::string& where, const std::string& json) {
     return true;
 }
 
-}  // namespace
 
 int RunBattle(Face& face, const BattleRun& run) {
     const auto wallStart = std::chrono::steady_clock::now();

@@ -26,4 +26,9 @@ struct BattleRun {
 
 int RunBattle(Face& face, const BattleRun& run);
 
+// The report of a battle that could not be played: {"error": why, "result": null}.
+std::string ErrorJson(const std::string& why);
+// Writes a report to a file, or to standard output for "-"; nothing for an empty place.
+bool WriteReport(const std::string& where, const std::string& json);
+
 }  // namespace bd::app

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/battle_run.h"
+#include "app/cli_checks.h"
 #include "app/commands.h"
 #include "data/roster.h"
 #include "platform/ad_sdk.h"
@@ -11,32 +12,61 @@
 namespace bd::app {
 
 int BattleCommand(int argc, char** argv) {
-    CLI::App cli{"Plays one battle of the battle scene, started directly."};
+    CLI::App cli{"Plays one battle of the battle scene, started directly (a story song with --week, or a free-play "
+                 "song with --free-play).",
+                 "battle"};
     RunOptions options;
     AddRunOptions(cli, options);
     // A battle's script counts in song seconds: the shared --script (run seconds) gives way.
     cli.remove_option(cli.get_option("--script"));
     BattleRun run;
-    auto* week = cli.add_option("--week", run.week, "Story mode: the week to play")->check(CLI::NonNegativeNumber);
+    auto* week = cli.add_option("--week", run.week, "Story mode: the week to play")
+                     ->check(WholeNumber([] { return static_cast<long long>(Roster::Current().Count()) - 1; }, 0, [] {
+                         const int n = Roster::Current().Count();
+                         return n > 0 ? "weeks are 0 to " + std::to_string(n - 1) : std::string("there are no weeks");
+                     }));
     cli.add_option("--song", run.song, "Story mode: the song, by name or position in the week (default: the first)")
         ->needs(week);
     cli.add_option("--difficulty", run.difficulty, "Story mode: easy, normal or hard")
         ->check(CLI::IsMember({"easy", "normal", "hard"}))
         ->needs(week);
-    cli.add_option("--free-play", run.freePlay, "Free play: " + roster::FreePlaySongsText())->excludes(week);
+    cli.add_option("--free-play", run.freePlay, "Free play: " + roster::FreePlaySongsText())
+        ->check(CLI::Validator(
+            [](std::string& song) -> std::string {
+                if (roster::FreePlayWeek(song)) return {};
+                return (song.empty() ? std::string("a song name is needed") : "'" + song + "' is not a free-play song") +
+                       ": " + roster::FreePlaySongsText();
+            },
+            "SONG"))
+        ->excludes(week);
     auto* autoplay = cli.add_flag("--autoplay", run.autoplay, "Press every player note on the beat");
     cli.add_option("--offset-ms", run.offsetMs, "With --autoplay: press this many ms late (negative: early)")
+        ->check(AnyNumber())
         ->needs(autoplay);
     cli.add_option("--script", run.script,
-                   "Input lines '<song seconds> <action> <args>' (clicks of StartButton and GiveUpButton count run seconds)");
+                   "Input lines '<seconds> <action> <args>' on the battle's clock: song seconds, and real seconds "
+                   "while the game is frozen (clicks of StartButton and GiveUpButton count run seconds)");
     cli.add_option("--report", run.report, "Write a JSON report at the end to FILE, or - for standard output");
     cli.add_option("--max-seconds", run.maxSeconds,
                    "Stop a battle still running after N seconds (default headless: the song's length plus 60)")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber("seconds"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        const int code = cli.exit(e);  // the help, or the message on standard error
+        if (code == 0) return 0;
+        // Whoever reads the report still gets JSON: where the line asked for it, if it did.
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            std::string where;
+            if (a == "--report" && i + 1 < argc) where = argv[i + 1];
+            else if (a.rfind("--report=", 0) == 0) where = a.substr(9);
+            if (!where.empty()) {
+                WriteReport(where, ErrorJson(e.what()));
+                break;
+            }
+        }
+        return 2;
     }
     Face face = MakeFace(options);
     if (!face.error.empty()) {

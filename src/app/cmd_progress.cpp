@@ -1,5 +1,8 @@
 // `beatduel progress show [--data-dir DIR]`: prints every saved key and value as one JSON object,
-// sorted by key, so that a player or a test can see what the game has stored.
+// sorted by key, so that a player or a test can see what the game has stored. It only reads: a
+// damaged store is reported (exit status 1) and left where it is.
+// `beatduel progress reset [--data-dir DIR]`: starts over, keeping the old store beside the new
+// one as "progress.db.reset-<date>-<time>".
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -8,35 +11,70 @@
 
 #include "app/commands.h"
 #include "app/progress_json.h"
+#include "platform/log.h"
 #include "platform/store.h"
 
 namespace bd::app {
 namespace {
 
+std::filesystem::path DataDir(const std::string& option) {
+    return option.empty() ? Store::DefaultDataDir() : std::filesystem::path(option);
+}
+
 int Show(const std::string& dataDirOption) {
-    const std::filesystem::path dir =
-        dataDirOption.empty() ? Store::DefaultDataDir() : std::filesystem::path(dataDirOption);
-    // Showing never creates a store: no file means nothing saved yet.
-    std::error_code ec;
-    if (dir.empty() || !std::filesystem::exists(dir / Store::kFileName, ec)) {
+    std::string error;
+    auto store = Store::OpenToRead(DataDir(dataDirOption), error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s (left as it is; the game moves a damaged store aside and starts afresh)\n",
+                     error.c_str());
+        return 1;
+    }
+    // No store file: nothing saved yet, and nothing is created.
+    if (!store) {
         std::printf("{}\n");
         return 0;
     }
-    auto store = Store::Open(dir);
     std::fputs(ProgressJson(*store, true).c_str(), stdout);
+    return 0;
+}
+
+int Reset(const std::string& dataDirOption) {
+    const std::filesystem::path dir = DataDir(dataDirOption);
+    std::string error;
+    const std::filesystem::path copy = Store::ResetKeepingCopy(dir, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "progress not reset: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string file = (dir / Store::kFileName).string();
+    if (copy.empty()) {
+        std::printf("nothing to reset: no saved progress at %s\n", file.c_str());
+        return 0;
+    }
+    std::printf("progress reset: the store was %s; its copy is %s\n", file.c_str(), copy.c_str());
     return 0;
 }
 
 }  // namespace
 
 int ProgressCommand(int argc, char** argv) {
-    CLI::App cli{"Saved progress", "progress"};
+    CLI::App cli{"Saved progress: show it, or start over", "progress"};
     cli.require_subcommand(1);
     std::string dataDir;
-    CLI::App* show = cli.add_subcommand("show", "Print every saved key and value as JSON");
-    show->add_option("--data-dir", dataDir, "Folder of the saved progress");
-    CLI11_PARSE(cli, argc, argv);
+    const std::string where = "Folder of the saved progress (default: " + Store::DefaultDataDir().string() + ")";
+    CLI::App* show = cli.add_subcommand("show", "Print every saved key and value as JSON (reads only)");
+    show->add_option("--data-dir", dataDir, where);
+    CLI::App* reset = cli.add_subcommand("reset", "Start over: the store moves to a copy beside it, asking nothing");
+    reset->add_option("--data-dir", dataDir, where);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    Log::SetConsoleLevel("warn");
     if (show->parsed()) return Show(dataDir);
+    if (reset->parsed()) return Reset(dataDir);
     return 2;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_checks.h"
 #include "app/gallery_check.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -63,8 +64,10 @@ struct GalleryRun::Check {
 };
 
 void AddGalleryOptions(CLI::App& cli, RunOptions& options, GalleryRun& gallery) {
-    cli.add_flag("--gallery", options.gallery, "Show every picture of the art in a grid with its name (arrow keys turn the pages)");
-    cli.add_option("--gallery-page", gallery.page, "The gallery's page to open on (from 1)")->check(CLI::PositiveNumber);
+    auto* galleryFlag = cli.add_flag("--gallery", options.gallery, "Show every picture of the art in a grid with its name (arrow keys turn the pages)");
+    cli.add_option("--gallery-page", gallery.page, "With --gallery: the page to open on (from 1)")
+        ->check(WholeNumber(1, 1000000, "pages count from 1"))
+        ->needs(galleryFlag);
     cli.add_flag("--gallery-check", gallery.check,
                  "With --gallery: turn every page in the window, check that each picture and name is drawn, exit 1 if not");
 }

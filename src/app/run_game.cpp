@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/battle_run.h"
+#include "app/cli_checks.h"
 #include "app/commands.h"
 #include "scenes/demo_scene.h"
 #include "app/game_run.h"
@@ -48,7 +49,15 @@ int RunAdsDemo(Face& face, const RunOptions& options) {
 }  // namespace
 
 int RunGame(int argc, char** argv) {
-    CLI::App cli{"Beat Duel: a rhythm game. Without a command it plays; see the commands below."};
+    CLI::App cli{"Beat Duel: a rhythm game. Without a command, beatduel starts the game at its menus, in a window "
+                 "(or headless with --headless).",
+                 "beatduel"};
+    cli.footer(
+        "Commands (beatduel COMMAND --help lists each one's options):\n"
+        "  battle        Play one battle directly: a story song (--week) or a free-play song (--free-play)\n"
+        "  check-chart   Check chart files: one line per problem, then \"N checked, N bad\"\n"
+        "  progress      Show the saved progress as JSON (progress show), or start over (progress reset)\n"
+        "  play          The same as no command: the game");
     RunOptions options;
     AddRunOptions(cli, options);
     cli.add_flag("--demo", options.demo, "Run the engine demo scene");
@@ -59,7 +68,7 @@ int RunGame(int argc, char** argv) {
     GameRun game;
     cli.add_flag("--autoplay", game.autoplay, "Play every battle the menus start by autoplay (its dialogue and start panel included)");
     cli.add_option("--max-seconds", game.maxSeconds, "Stop the game after N seconds of run time (exit status 3)")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber("seconds"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

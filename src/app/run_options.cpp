@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <limits>
+
+#include "app/cli_checks.h"
+
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -13,10 +17,13 @@ namespace bd::app {
 
 void AddRunOptions(CLI::App& cli, RunOptions& o) {
     cli.add_flag("--headless", o.headless, "Run without a window: fixed frame step, silent audio");
-    cli.add_option("--fps", o.fps, "Frames per second of the headless step")->check(CLI::Range(1, 1000));
+    cli.add_option("--fps", o.fps, "Frames per second of the headless step (1 to 1000)")
+        ->check(WholeNumber(1, 1000, "frames per second are 1 to 1000"));
     cli.add_option("--script", o.script, "Scripted input: lines '<seconds> <action> <args>'");
-    cli.add_option("--seed", o.seed, "Seed of the random numbers");
-    cli.add_option("--jitter-ms", o.jitterMs, "Headless frame times drawn from MIN:MAX milliseconds");
+    cli.add_option("--seed", o.seed, "Seed of the random numbers")
+        ->check(WholeNumber(0, std::numeric_limits<long long>::max(), "a seed is a whole number from 0"));
+    cli.add_option("--jitter-ms", o.jitterMs, "Headless frame times drawn from MIN:MAX milliseconds")
+        ->check(MillisecondRange());
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
     cli.add_option("--ads", o.ads, "Simulated ads: fill, nofill, fail or skip")
         ->check(CLI::IsMember({"fill", "nofill", "fail", "skip"}));

@@ -155,13 +155,13 @@ Opened OpenFile(const fs::path& file) {
 }
 
 // "progress.db.damaged-20240131-101500", with "-2", "-3"... when that name is taken.
-fs::path AsideName(const fs::path& file) {
+fs::path AsideName(const fs::path& file, const char* why = "damaged") {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = file.string() + ".damaged-" + stamp;
+    const std::string base = file.string() + "." + why + "-" + stamp;
     fs::path candidate = base;
     std::error_code ec;
     for (int n = 2; fs::exists(candidate, ec) || fs::exists(candidate.string() + "-wal", ec); ++n) {
@@ -382,9 +382,15 @@ std::vector<Store::Entry> Store::All() {
         Entry e;
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
         e.key.assign(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(s.stmt, 0)));
-        if (sqlite3_column_type(s.stmt, 1) == SQLITE_INTEGER) {
+        const int type = sqlite3_column_type(s.stmt, 1);
+        if (type == SQLITE_INTEGER) {
             e.value = static_cast<std::int64_t>(sqlite3_column_int64(s.stmt, 1));
+        } else if (type == SQLITE_BLOB) {
+            e.kind = Kind::Blob;
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s.stmt, 1));
+            e.value = std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(s.stmt, 1)));
         } else {
+            e.kind = type == SQLITE_FLOAT ? Kind::Real : Kind::Text;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
             e.value = std::string(text ? text : "",
                                   static_cast<size_t>(sqlite3_column_bytes(s.stmt, 1)));
@@ -441,6 +447,62 @@ void Store::SetDataDir(fs::path dataDir) {
 fs::path Store::DataDir() {
     const InstanceState& g = Global();
     return g.dataDir ? *g.dataDir : DefaultDataDir();
+}
+
+std::unique_ptr<Store> Store::OpenToRead(const fs::path& dataDir, std::string& error) {
+    error.clear();
+    const fs::path file = dataDir / kFileName;
+    std::error_code ec;
+    if (dataDir.empty() || !fs::is_regular_file(file, ec)) return nullptr;
+    if (Observer()) Observer()(dataDir);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Store> {
+        error = "the store " + file.string() + " cannot be read: " + why;
+        sqlite3_close_v2(db);
+        return nullptr;
+    };
+    if (rc != SQLITE_OK) return fail(Message(db, rc));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);  // the game may be writing
+    std::string check;
+    rc = ExecText(db, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return fail(IsDamage(rc) ? "it is damaged or not a store (" + Message(db, rc) + ")" : Message(db, rc));
+    if (check != "ok") return fail("it is damaged (integrity check: " + check + ")");
+    Statement probe;
+    rc = sqlite3_prepare_v2(db, kAll, -1, &probe.stmt, nullptr);
+    if (rc != SQLITE_OK) return fail("it holds no saved progress (" + Message(db, rc) + ")");
+    auto impl = std::make_unique<Impl>();
+    impl->db = db;
+    impl->file = file;
+    // Reads only: the write statement stays unprepared, so a Set does nothing.
+    if (sqlite3_prepare_v3(db, kGetInt, -1, SQLITE_PREPARE_PERSISTENT, &impl->getInt.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db, kGetText, -1, SQLITE_PREPARE_PERSISTENT, &impl->getText.stmt, nullptr) != SQLITE_OK) {
+        error = "the store " + file.string() + " cannot be read: " + sqlite3_errmsg(db);
+        return nullptr;  // the Impl closes the connection
+    }
+    return std::unique_ptr<Store>(new Store(std::move(impl)));
+}
+
+fs::path Store::ResetKeepingCopy(const fs::path& dataDir, std::string& error) {
+    error.clear();
+    const fs::path file = dataDir / kFileName;
+    std::error_code ec;
+    if (dataDir.empty() || !fs::exists(file, ec)) return {};
+    // Fold the write-ahead log into the file first, so that the copy is one whole file (a
+    // damaged store is moved as it is, log files and all).
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    const fs::path copy = AsideName(file, "reset");
+    if (!MoveAside(file, copy, error)) {
+        error = "cannot move " + file.string() + " to " + copy.string() + ": " + error;
+        return {};
+    }
+    return copy;
 }
 
 }  // namespace bd

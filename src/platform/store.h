@@ -26,6 +26,15 @@ public:
 
     // Opens (creating when needed) the store in `dataDir`. Never fails: see the top of this file.
     static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir);
+    // Opens the store in `dataDir` to read only: nothing is created, changed or moved aside. Null
+    // when there is no store file there (`error` empty), or when the file cannot be read as an
+    // intact store (`error` says why).
+    static std::unique_ptr<Store> OpenToRead(const std::filesystem::path& dataDir, std::string& error);
+    // Starts the saved progress in `dataDir` over: the store file (with its log files) is renamed
+    // to "progress.db.reset-<date>-<time>" beside it, so nothing is lost, and the next Open starts
+    // a fresh store. Gives the copy's path; empty when there was no store (`error` empty) or it
+    // could not be moved (`error` says why, and the store is as it was).
+    static std::filesystem::path ResetKeepingCopy(const std::filesystem::path& dataDir, std::string& error);
     // A store that lives only as long as the object.
     static std::unique_ptr<Store> OpenInMemory();
 
@@ -48,9 +57,13 @@ public:
     bool SetIntIfGreater(std::string_view key, std::int32_t value);
 
     // Every key with its value, sorted by key (bytewise). For tools; the game does not list keys.
+    // Integers and texts are what the game writes; a real number or a blob (written by another
+    // program) comes as text: the number's digits, or the blob's raw bytes.
+    enum class Kind { Integer, Text, Real, Blob };
     struct Entry {
         std::string key;
         std::variant<std::int64_t, std::string> value;
+        Kind kind = Kind::Integer;
     };
     std::vector<Entry> All();
 

@@ -159,7 +159,7 @@ TEST_F(Command, UnplayableBattleEndsWithStatusTwoAndSaysWhy) {
     EXPECT_NE(bad.out.find("cannot be played"), std::string::npos) << bad.out;
     const Outcome noWeek = Battle("--week 41");
     EXPECT_EQ(noWeek.status, 2);
-    EXPECT_NE(noWeek.out.find("no playable week 41"), std::string::npos) << noWeek.out;
+    EXPECT_NE(noWeek.out.find("'41' is out of range: weeks are 0 to "), std::string::npos) << noWeek.out;
     WriteChart(Spaced(2), 5);
     const Outcome noSong = Battle("--week 0 --song nope");
     EXPECT_EQ(noSong.status, 2);

@@ -1,6 +1,8 @@
 // The two tools, run as a chart author or a player would: the real program, its output and its
 // exit status.
 #include <gtest/gtest.h>
+#include <simdjson.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -62,6 +64,29 @@ TEST(CheckChartCommand, ReportsEveryProblemAndCountsBadFiles) {
                          none.string() + ": cannot be read\n" + "3 checked, 2 bad\n");
 
     EXPECT_NE(Program("check-chart").status, 0) << "no file is a usage error";
+
+    ProgramRun folder = Program("check-chart " + Quoted(dir.path));
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.out.find(dir.path.string() + ": is a folder, not a chart file"), std::string::npos) << folder.out;
+}
+
+// Notes the game plays, but not as written: a warning per kind, and the chart still passes.
+TEST(CheckChartCommand, OddLanesAndEarlyNotesAreWarnedAboutButNotBad) {
+    test::TempDir dir;
+    dir.Write("odd.json", R"({"song": {"notes": [{"sectionNotes": [[100, -1, 0], [200, 5, 0]]},)"
+                          R"( {"sectionNotes": [[300, 2, 0], [-50, 1, 0], [400, 7, 0]]}]}})");
+    const fs::path odd = dir.path / "odd.json";
+    ProgramRun r = Program("check-chart " + Quoted(odd));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "warning: " + odd.string() +
+                         ": song.notes[0].sectionNotes[0]: lane -1 is played in lane 0 (1 note with a lane below 0)\n"
+                         "warning: " + odd.string() +
+                         ": song.notes[0].sectionNotes[1]: lane 5 is played in a random lane from 0 to 2 (2 notes "
+                         "with a lane above 3)\n"
+                         "warning: " + odd.string() +
+                         ": song.notes[1].sectionNotes[1]: a note at -50 ms is never played or counted (1 note with "
+                         "a time before 0 ms)\n"
+                         "1 checked, 0 bad\n");
 }
 
 // CI: every chart the game ships passes the checker.
@@ -112,6 +137,67 @@ TEST(ProgressCommand, AFolderWithoutAStoreShowsNothingAndStaysUntouched) {
     EXPECT_EQ(r.out, "{}\n");
     EXPECT_FALSE(fs::exists(dir.path / "fresh"));
     EXPECT_NE(Program("progress").status, 0) << "a subcommand is required";
+}
+
+// Values another program put in the store (a real number, a blob, text that is not UTF-8) are
+// shown escaped: the output is always valid UTF-8 JSON.
+TEST(ProgressCommand, ValuesThatAreNotTextOrIntegersAreShownEscaped) {
+    Log::SetConsoleLevel("off");
+    test::TempDir dir;
+    Store::Open(dir.path)->SetInt("Coins", 7);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "progress.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO progress VALUES ('blob', x'00ff41'), ('real', 1.5), "
+                           "('text', CAST(x'41ff42' AS TEXT)), ('word', 'caf\xc3\xa9')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ProgramRun r = Program("progress show --data-dir " + Quoted(dir.path));
+    EXPECT_EQ(r.status, 0);
+    simdjson::dom::parser parser;
+    simdjson::dom::element shown;
+    ASSERT_EQ(parser.parse(r.out).get(shown), simdjson::SUCCESS) << r.out;  // simdjson checks UTF-8 too
+    EXPECT_EQ(shown["Coins"].get_int64().value(), 7);
+    EXPECT_EQ(std::string(shown["blob"].get_string().value()), "x'00ff41'");
+    EXPECT_EQ(std::string(shown["real"].get_string().value()), "1.5");
+    EXPECT_EQ(std::string(shown["text"].get_string().value()), "A\\xffB");
+    EXPECT_EQ(std::string(shown["word"].get_string().value()), "caf\xc3\xa9");
+}
+
+// Showing only reads: a damaged store is reported and stays where it is, unchanged.
+TEST(ProgressCommand, ShowingADamagedStoreSaysSoAndMovesNothing) {
+    test::TempDir dir;
+    dir.Write("progress.db", std::string(4096, 'x'));
+    ProgramRun r = Program("progress show --data-dir " + Quoted(dir.path));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"progress.db"});
+    EXPECT_EQ(fs::file_size(dir.path / "progress.db"), 4096u);
+}
+
+TEST(ProgressCommand, ResetStartsOverAndKeepsACopyBesideIt) {
+    Log::SetConsoleLevel("off");
+    test::TempDir dir;
+    Store::Open(dir.path)->SetInt("Coins", 1234);
+    ProgramRun r = Program("progress reset --data-dir " + Quoted(dir.path));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find((dir.path / "progress.db").string()), std::string::npos) << r.out;
+    EXPECT_EQ(Program("progress show --data-dir " + Quoted(dir.path)).out, "{}\n");
+    fs::path copy;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        if (e.path().filename().string().rfind("progress.db.reset-", 0) == 0) copy = e.path();
+    ASSERT_FALSE(copy.empty()) << r.out;
+    EXPECT_NE(r.out.find(copy.string()), std::string::npos) << r.out;
+    // The copy is a whole store of its own.
+    fs::create_directories(dir.path / "copy");
+    fs::rename(copy, dir.path / "copy" / "progress.db");
+    EXPECT_EQ(Store::Open(dir.path / "copy")->GetInt("Coins"), 1234);
+    EXPECT_NE(Program("progress reset --data-dir " + Quoted(dir.path / "none")).out.find("nothing to reset"),
+              std::string::npos);
 }
 
 }  // namespace
