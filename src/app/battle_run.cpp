@@ -230,6 +230,12 @@ int RunBattle(Face& face, const BattleRun& run) {
     }
     GameManager::onBattleOver = nullptr;
     engine.afterTick = nullptr;
+    if (run.autoplay) {
+        const Autoplay::Timing t = autoplay.JudgedTiming();
+        Log::Info("autoplay timing: " + std::to_string(t.notes) +
+                  " notes judged; playback position minus chart time: mean " + Number(t.meanMs) + " ms, worst " +
+                  Number(t.worstMs) + " ms");
+    }
     if (!setUpError.empty()) return cannotPlay(setUpError);
     if (GameManager* gm = GameManager::instance.Get()) figures.songSeconds = gm->SongTime();
     figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

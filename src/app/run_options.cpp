@@ -22,7 +22,8 @@ void AddRunOptions(CLI::App& cli, RunOptions& o) {
     cli.add_option("--script", o.script, "Scripted input: lines '<seconds> <action> <args>'");
     cli.add_option("--seed", o.seed, "Seed of the random numbers")
         ->check(WholeNumber(0, std::numeric_limits<long long>::max(), "a seed is a whole number from 0"));
-    cli.add_option("--jitter-ms", o.jitterMs, "Headless frame times drawn from MIN:MAX milliseconds")
+    cli.add_option("--jitter-ms", o.jitterMs,
+                   "Frame times drawn from MIN:MAX milliseconds (in a window: each frame lasts at least that)")
         ->check(MillisecondRange());
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
     cli.add_option("--ads", o.ads, "Simulated ads: fill, nofill, fail or skip")
@@ -35,23 +36,27 @@ Face MakeFace(const RunOptions& o, const WindowOptions& window) {
     Face face;
     Random::Seed(o.seed);
     if (!o.dataDir.empty()) Store::SetDataDir(o.dataDir);
+    double jitterMin = 0, jitterMax = 0;
+    if (!o.jitterMs.empty()) {
+        char colon = 0;
+        std::istringstream in(o.jitterMs);
+        if (!(in >> jitterMin >> colon >> jitterMax) || colon != ':' || jitterMin <= 0 || jitterMax <= 0) {
+            face.error = "--jitter-ms wants MIN:MAX in milliseconds, got '" + o.jitterMs + "'";
+            return face;
+        }
+    }
     if (!o.headless) {
         std::string whyNot;
-        face.backend = CreateWindowBackend(window, whyNot);
+        WindowOptions noisy = window;
+        noisy.jitterMinMs = jitterMin;
+        noisy.jitterMaxMs = jitterMax;
+        noisy.jitterSeed = o.seed;
+        face.backend = CreateWindowBackend(noisy, whyNot);
         if (face.backend) return face;
         Log::Warn("no window: " + whyNot + "; running headless");
     }
     auto headless = std::make_unique<HeadlessBackend>(o.fps);
-    if (!o.jitterMs.empty()) {
-        double a = 0, b = 0;
-        char colon = 0;
-        std::istringstream in(o.jitterMs);
-        if (!(in >> a >> colon >> b) || colon != ':' || a <= 0 || b <= 0) {
-            face.error = "--jitter-ms wants MIN:MAX in milliseconds, got '" + o.jitterMs + "'";
-            return face;
-        }
-        headless->SetJitter(a, b, o.seed);
-    }
+    if (!o.jitterMs.empty()) headless->SetJitter(jitterMin, jitterMax, o.seed);
     if (!o.script.empty()) {
         auto text = ReadScriptFile(o.script, face.error);
         if (!text) return face;

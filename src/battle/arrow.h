@@ -16,6 +16,7 @@ public:
     bool isConfirmed = false;    // hit
     bool done = false;           // charged as a miss
     bool destroyed = false;      // found its own object gone
+    double noteTime = -1;        // its note's time in the song, seconds (set by the spawner)
 
     void Start() override;
     void Update() override;

@@ -109,6 +109,7 @@ Routine ArrowController::SpawnArrows(float delai, int arrowId, float duration) {
     // late (or, for a note before 1.6 s, as the song starts): it starts where it would be had it
     // been made on time, so that it meets its fixed arrow on the beat.
     if (Arrow* a = arrow->GetComponent<Arrow>()) {
+        a->noteTime = static_cast<double>(delai) * 0.001;
         const double late = Time::time - due;
         if (late > 0) arrow->Translate(Vec3{0, static_cast<float>(a->speed * late), 0});
     }

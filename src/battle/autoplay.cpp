@@ -49,6 +49,14 @@ bool Autoplay::ContinueDialogue() {
     return true;
 }
 
+Autoplay::Timing Autoplay::JudgedTiming() const {
+    Timing t;
+    t.notes = timed_;
+    if (timed_ > 0) t.meanMs = errorSum_ / timed_ * 1000;
+    t.worstMs = errorWorst_ * 1000;
+    return t;
+}
+
 void Autoplay::AfterFrame() {
     GameManager* gm = GameManager::instance.Get();
     if (gm && !gm->gameStarted) ContinueDialogue();
@@ -96,6 +104,12 @@ void Autoplay::AfterFrame() {
         held_[lane] = true;
         ++presses_;
         handled_.emplace_back(obj);
+        if (arrow->noteTime >= 0 && gm->songInst && gm->songInst->IsPlaying()) {
+            const double error = gm->songInst->Time() - arrow->noteTime - offsetMs / 1000.0;
+            ++timed_;
+            errorSum_ += error;
+            errorWorst_ = std::max(errorWorst_, std::fabs(error));
+        }
         const double hold = arrow->trail ? arrow->trail->time : 0;
         std::erase_if(releases_, [lane](const Release& r) { return r.lane == lane; });
         releases_.push_back({lane, now + hold});

@@ -18,6 +18,15 @@ public:
 
     void AfterFrame();
     int Presses() const { return presses_; }
+    // For each arrow pressed for: the instrumental's playback position in the frame whose
+    // picture the press judges, less its note's time (and less offsetMs). What a player hears
+    // against what the game judged.
+    struct Timing {
+        int notes = 0;
+        double meanMs = 0;
+        double worstMs = 0;  // largest |error|
+    };
+    Timing JudgedTiming() const;
 
     // Taps "submit" once the dialogue's current line is fully typed; true while a dialogue shows.
     // Used by AfterFrame before the song starts, and by runs that start a battle without autoplay.
@@ -32,6 +41,8 @@ private:
     std::vector<Release> releases_;
     bool held_[4] = {false, false, false, false};
     int presses_ = 0;
+    int timed_ = 0;
+    double errorSum_ = 0, errorWorst_ = 0;
 };
 
 }  // namespace bd

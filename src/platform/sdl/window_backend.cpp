@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <random>
 
 #include "platform/silent_audio.h"
 #include "platform/log.h"
@@ -26,6 +27,9 @@ public:
     WindowBackend(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options)
         : window_(window), renderer_(renderer), beforePresent_(options.beforePresent),
           text_(std::make_unique<TextRenderer>(renderer)), painter_(std::make_unique<Painter>(renderer, *text_)) {
+        jitterMinMs_ = std::min(options.jitterMinMs, options.jitterMaxMs);
+        jitterMaxMs_ = std::max(options.jitterMinMs, options.jitterMaxMs);
+        jitter_.seed(options.jitterSeed);
         auto mixer = std::make_unique<MixerAudio>();
         if (mixer->IsOpen()) {
             audio_ = std::move(mixer);
@@ -59,6 +63,10 @@ public:
         const double period = 1.0 / refreshRate_;
         const double early = clock_.SinceLast();
         if (early > 0 && early < period / 2) SDL_Delay(static_cast<Uint32>(std::lround((period - early) * 1000)));
+        if (jitterMaxMs_ > 0) {
+            const double want = std::uniform_real_distribution<double>(jitterMinMs_, jitterMaxMs_)(jitter_) / 1000;
+            while (clock_.SinceLast() < want) SDL_Delay(1);
+        }
         return clock_.Next();
     }
 
@@ -109,6 +117,8 @@ public:
     }
 
 private:
+    double jitterMinMs_ = 0, jitterMaxMs_ = 0;
+    std::mt19937_64 jitter_;
     int drawnW_ = 0, drawnH_ = 0;  // the size of the last frame drawn
     // After the window's scale has changed for good (fullscreen, a new screen), the pictures in
     // use are rasterized afresh on worker threads while the old textures go on being drawn,
