@@ -11,8 +11,10 @@ shift $(( $# >= 2 ? 2 : 1 ))
 work=$(mktemp -d "${TMPDIR:-/tmp}/beatduel-sync-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
+# In a window the start control waits for a click.
+echo "1 click StartButton" >"$work/start.txt"
 HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw" \
   xvfb-run -a -s '-screen 0 1280x720x24' "$build/src/beatduel" battle --week 5 --song willow-whisper \
-  --difficulty hard --autoplay --jitter-ms "$jitter" --data-dir "$work/data" --max-seconds 130 "$@" \
+  --difficulty hard --autoplay --jitter-ms "$jitter" --data-dir "$work/data" --max-seconds 135 --script "$work/start.txt" "$@" \
   >"$work/out.txt" 2>&1 || true
 grep -E "audio: SDL_mixer|autoplay timing" "$work/out.txt" || { tail -20 "$work/out.txt"; exit 1; }

@@ -63,7 +63,7 @@ public:
         const double period = 1.0 / refreshRate_;
         const double early = clock_.SinceLast();
         if (early > 0 && early < period / 2) SDL_Delay(static_cast<Uint32>(std::lround((period - early) * 1000)));
-        if (jitterMaxMs_ > 0) {
+        if (jitterMaxMs_ > 0 && framesPaced_++ > 0) {  // the first frame has no previous one
             const double want = std::uniform_real_distribution<double>(jitterMinMs_, jitterMaxMs_)(jitter_) / 1000;
             while (clock_.SinceLast() < want) SDL_Delay(1);
         }
@@ -118,6 +118,7 @@ public:
 
 private:
     double jitterMinMs_ = 0, jitterMaxMs_ = 0;
+    std::uint64_t framesPaced_ = 0;
     std::mt19937_64 jitter_;
     int drawnW_ = 0, drawnH_ = 0;  // the size of the last frame drawn
     // After the window's scale has changed for good (fullscreen, a new screen), the pictures in
