@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "app/cli_checks.h"
-
+#include "menus/settings_page.h"
+#include "platform/audio.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -26,6 +27,9 @@ void AddRunOptions(CLI::App& cli, RunOptions& o) {
                    "Frame times drawn from MIN:MAX milliseconds (in a window: each frame lasts at least that)")
         ->check(MillisecondRange());
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
+    cli.add_option("--audio-offset-ms", o.audioOffsetMs,
+                   "The player's audio offset for this run, -200 to 200 ms (default: the one saved on the settings page)")
+        ->check(WholeNumber(-200, 200, "an audio offset is -200 to 200 ms"));
     cli.add_option("--ads", o.ads, "Simulated ads: fill, nofill, fail or skip")
         ->check(CLI::IsMember({"fill", "nofill", "fail", "skip"}));
 }
@@ -36,6 +40,9 @@ Face MakeFace(const RunOptions& o, const WindowOptions& window) {
     Face face;
     Random::Seed(o.seed);
     if (!o.dataDir.empty()) Store::SetDataDir(o.dataDir);
+    // The game's clock runs the player's offset behind the music, in every battle of the run.
+    const int offsetMs = o.audioOffsetMs != RunOptions::kNoAudioOffset ? o.audioOffsetMs : SettingsPage::StoredOffsetMs();
+    Audio::SetPlayerOffset(offsetMs / 1000.0);
     double jitterMin = 0, jitterMax = 0;
     if (!o.jitterMs.empty()) {
         char colon = 0;

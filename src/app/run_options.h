@@ -27,6 +27,9 @@ struct RunOptions {
     std::string ads = "fill";
     bool demo = false;
     bool gallery = false;
+    // The player's audio offset for this run only (ms); kNoAudioOffset: the saved one.
+    static constexpr int kNoAudioOffset = -1000000;
+    int audioOffsetMs = kNoAudioOffset;
 };
 
 void AddRunOptions(CLI::App& cli, RunOptions& options);

@@ -8,6 +8,7 @@
 #include "battle/game_manager.h"
 #include "dialogue/dialogue_manager.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 namespace bd {
@@ -109,6 +110,9 @@ void Autoplay::AfterFrame() {
             ++timed_;
             errorSum_ += error;
             errorWorst_ = std::max(errorWorst_, std::fabs(error));
+            if (std::fabs(error) > 0.020)
+                Log::Debug("autoplay: the note at " + std::to_string(arrow->noteTime) + " s was judged at playback " +
+                          std::to_string(gm->songInst->Time()) + " s, song time " + std::to_string(now) + " s");
         }
         const double hold = arrow->trail ? arrow->trail->time : 0;
         std::erase_if(releases_, [lane](const Release& r) { return r.lane == lane; });

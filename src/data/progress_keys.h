@@ -8,6 +8,8 @@
 //   "<N>Score"       integer  best story-mode result of week N (0 or less: no score yet)
 //   "<song>Score"    integer  best free-play result of the song
 //   "GDPRSET"        integer  1 once the player agreed on the consent screen
+//   "AudioOffsetMs"  integer  the player's audio offset in ms, -200 to 200 (settings page; 0 when
+//                             absent): the game's clock runs this far behind the heard music
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ namespace bd::progress {
 inline constexpr std::string_view kCoins = "Coins";
 inline constexpr std::string_view kConsent = "GDPRSET";
 inline constexpr std::string_view kUnlocked = "unlocked";
+inline constexpr std::string_view kAudioOffset = "AudioOffsetMs";
+inline constexpr int kAudioOffsetLimitMs = 200;  // either way
 
 std::string WeekKey(std::int32_t week);            // "week" + N
 std::string WeekScoreKey(std::int32_t week);       // N + "Score"

@@ -30,6 +30,12 @@ inline constexpr std::array<std::int32_t, 9> kWeekCoinsWorth = {0,     3000,  60
 inline constexpr std::array<std::string_view, 7> kEffectNames = {"Intro1",       "Intro2",      "Intro3",    "IntroGo",
                                                                  "Confirm-Menu", "Cancel-Menu", "Pixel-Text"};
 inline constexpr std::string_view kMenuMusic = "Splash-Intro";
+// The settings page's calibration metronome: one click every kMetronomePeriodMs from
+// kMetronomeFirstMs, kMetronomeClicks of them (every fourth accented), then a short silence.
+inline constexpr std::string_view kMetronome = "Metronome";
+inline constexpr int kMetronomeFirstMs = 1000;
+inline constexpr int kMetronomePeriodMs = 600;
+inline constexpr int kMetronomeClicks = 28;
 inline constexpr float kMenuMusicVolume = 0.8f;
 
 // Story weeks that place the girlfriend: week 2 and weeks 6 on.

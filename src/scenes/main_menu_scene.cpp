@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "scenes/battle_end_parts.h"
+#include "scenes/main_menu_settings.h"
 
 namespace bd::scenes {
 
@@ -371,6 +372,7 @@ void Build() {
     MainPage(canvas, loader);
     StoryPage(canvas, loader, content);
     FreePlayPage(canvas, loader, content);
+    if (loader.contentPanel) SettingsPages(canvas, *loader.contentPanel);
     CoinBalance(canvas, loader);
     OutOfCoinsPanel(loader);
     MessagePanel(loader);

@@ -91,6 +91,26 @@ TEST_F(Command, OffsetShiftsEveryPressAndSoTheGrade) {
     }
 }
 
+TEST_F(Command, TheAudioOffsetPutsEveryArrowThatFarBehindTheHeardNote) {
+    WriteChart(Spaced(10));
+    for (int offset : {0, 40, -25}) {
+        SCOPED_TRACE(offset);
+        const Outcome r = Battle("--week 0 --autoplay --audio-offset-ms " + std::to_string(offset));
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.Field("sick"), 10) << "autoplay still meets every arrow: " << r.report;
+        // Autoplay presses in the frame nearest its arrow's moment; the music has then been
+        // heard `offset` ms past the note, give or take that frame's rounding (notes that fall
+        // on frames at 60 fps, an offset that does not).
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex("10 notes judged; playback position minus chart time: mean (-?[0-9.]+) ms, worst ([0-9.]+) ms")))
+            << r.out;
+        EXPECT_NEAR(std::stod(m[1]), offset, 1000.0 / 60 / 2 + 0.5);
+        EXPECT_LE(std::stod(m[2]), std::abs(offset) + 1000.0 / 60 / 2 + 0.5);
+    }
+    const Outcome bad = Battle("--week 0 --autoplay --audio-offset-ms 300");
+    EXPECT_NE(bad.status, 0) << "out of range: " << bad.out;
+}
+
 TEST_F(Command, ScriptTimesCountFromTheMusicsStart) {
     WriteChart({{3000, 2}, {4000, 0}}, 6);
     const Outcome r = Battle("--script '" + Script("3.0 press up\n3.05 release up\n4.1 press left\n4.2 release left\n") + "'");

@@ -28,6 +28,7 @@ public:
     void SetGlobalPause(bool paused) override { inner_.SetGlobalPause(paused); }
     void Tick(double realDelta) override { inner_.Tick(realDelta); }
     void Forget(AudioSource& s) override { inner_.Forget(s); }
+    double ClockCorrection(double realDelta) override { return inner_.ClockCorrection(realDelta); }
 
     std::map<std::string, int> plays, stops;  // by clip name
 

@@ -212,6 +212,7 @@ std::vector<std::string> CheckContent(const std::string& assetDir, const std::st
     }
     for (std::string_view name : roster::kEffectNames) checkTrack(std::string(name), 0.005, 1.0);
     checkTrack(std::string(roster::kMenuMusic), 30, 60);
+    checkTrack(std::string(roster::kMetronome), 15, 25);
     return problems;
 }
 

@@ -88,6 +88,7 @@ int EffectsCommand(int argc, char** argv) {
     for (const auto& [name, samples] : effects) {
         if (!Write(out / (name + ".wav"), samples)) return 1;
     }
+    if (!Write(out / (std::string(roster::kMetronome) + ".wav"), RenderMetronome(roster::kMetronomeFirstMs, roster::kMetronomePeriodMs, roster::kMetronomeClicks))) return 1;
     // The build's record that the effects are made (it does not list them by name).
     std::ofstream(out / "effects.stamp") << "made\n";
     return 0;

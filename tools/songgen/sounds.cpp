@@ -110,6 +110,28 @@ std::vector<float> PixelText() {
 
 }  // namespace
 
+std::vector<float> RenderMetronome(int firstMs, int periodMs, int clicks) {
+    const float period = periodMs / 1000.0f;
+    const float first = firstMs / 1000.0f;
+    std::vector<float> x = Silence(first + period * clicks);
+    for (int i = 0; i < clicks; ++i) {
+        // A click starts exactly on its sample: the calibration measures taps against it.
+        const auto at = static_cast<size_t>(std::lround((first + period * i) * dsp::kFs));
+        const double hz = i % 4 == 0 ? 1760.0 : 1320.0;
+        const size_t length = static_cast<size_t>(0.03f * dsp::kFs);
+        const float decay = dsp::DecayFactor(0.008f);
+        float env = 1;
+        double phase = 0;
+        for (size_t k = 0; k < length && at + k < x.size(); ++k) {
+            phase += hz / dsp::kFs;
+            x[at + k] += static_cast<float>(std::sin(2 * M_PI * phase)) * env;
+            env *= decay;
+        }
+    }
+    Scale(x, 0.5f);
+    return x;
+}
+
 std::vector<std::pair<std::string, std::vector<float>>> RenderEffects() {
     std::vector<std::pair<std::string, std::vector<float>>> out = {
         {"Intro1", Count(69)},  {"Intro2", Count(73)},      {"Intro3", Count(76)}, {"IntroGo", Go()},

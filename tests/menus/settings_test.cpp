@@ -1,0 +1,149 @@
+// The settings page: the audio offset's buttons and key, where it is kept, and the tap
+// calibration (its arithmetic, a simulated player tapping along, leaving it with Esc).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "data/progress_keys.h"
+#include "data/roster.h"
+#include "menu_fixture.h"
+#include "menus/settings_page.h"
+#include "menus/tap_calibration.h"
+#include "platform/audio.h"
+#include "platform/time.h"
+#include "scenes/main_menu_settings.h"
+
+namespace bd::test {
+namespace {
+
+constexpr double kFirst = roster::kMetronomeFirstMs / 1000.0;
+constexpr double kPeriod = roster::kMetronomePeriodMs / 1000.0;
+
+TEST(TapCalibration, TheMedianOfTheTapsErrorsIsTheOffset) {
+    // A player tapping 40 ms late with +-10 ms of spread, a doubled tap and a missed beat
+    // (an outlier on either side) among them.
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> spread(-0.010, 0.010);
+    const int runs = 400;
+    double sum = 0, squares = 0;
+    for (int run = 0; run < runs; ++run) {
+        TapCalibration c(kFirst, kPeriod, roster::kMetronomeClicks);
+        for (int k = 0; k < TapCalibration::kTaps; ++k) {
+            double at = kFirst + kPeriod * k + 0.040 + spread(rng);
+            if (k == 3) at += 0.25;  // lost the beat for a moment
+            if (k == 9) at -= 0.20;
+            EXPECT_TRUE(c.Tap(at));
+        }
+        EXPECT_TRUE(c.Done());
+        EXPECT_FALSE(c.Tap(kFirst + kPeriod * 20)) << "no taps after the sixteenth";
+        const double ms = c.OffsetMs(200);
+        sum += ms;
+        squares += (ms - 40) * (ms - 40);
+    }
+    // The median of 16 taps spread over +-10 ms lands within about 2.4 ms of the player's lateness
+    // (one standard deviation), whatever two outliers do.
+    EXPECT_NEAR(sum / runs, 40, 0.5);
+    EXPECT_LE(std::sqrt(squares / runs), 3.0);
+    TapCalibration early(kFirst, kPeriod, roster::kMetronomeClicks);
+    EXPECT_FALSE(early.Tap(kFirst - kPeriod)) << "before the first click";
+    EXPECT_FALSE(early.Tap(kFirst + kPeriod * roster::kMetronomeClicks)) << "after the last one";
+    for (int k = 0; k < TapCalibration::kTaps; ++k) early.Tap(kFirst + kPeriod * k - 0.280);
+    EXPECT_EQ(early.OffsetMs(200), -200) << "kept within the page's range";
+    EXPECT_EQ(TapCalibration(kFirst, kPeriod, 4).OffsetMs(200), 0) << "no taps: no offset";
+}
+
+class SettingsTest : public MenuTest {
+protected:
+    void TearDown() override {
+        Audio::SetPlayerOffset(0);
+        MenuTest::TearDown();
+    }
+    SettingsPage& Page() { return *Find("Settings")->GetComponent<SettingsPage>(); }
+    int Stored() { return Saved().GetInt(std::string(progress::kAudioOffset)); }
+};
+
+TEST_F(SettingsTest, TheOffsetStepsIsKeptUnderItsOwnKeyAndAppliesAtOnce) {
+    OpenMenu();
+    ASSERT_TRUE(Shown(scenes::kSettingsButton));
+    Click(scenes::kSettingsButton);
+    EXPECT_TRUE(Shown(scenes::kSettingsPanel));
+    EXPECT_FALSE(Shown("ContentPanel"));
+    EXPECT_EQ(Page().offsetText->text, "Audio offset: 0 ms");
+    Click(scenes::kOffsetPlusButton);
+    Key("right");
+    EXPECT_EQ(Stored(), 10);
+    EXPECT_DOUBLE_EQ(Audio::PlayerOffset(), 0.010);
+    EXPECT_EQ(Page().offsetText->text, "Audio offset: +10 ms");
+    for (int i = 0; i < 50; ++i) Key("left");
+    EXPECT_EQ(Stored(), -200) << "never past -200";
+    EXPECT_EQ(Page().offsetText->text, "Audio offset: -200 ms");
+    Key("pause");
+    EXPECT_FALSE(Shown(scenes::kSettingsPanel));
+    EXPECT_TRUE(Shown("ContentPanel"));
+    // A new run reads it back.
+    EXPECT_EQ(SettingsPage::StoredOffsetMs(), -200);
+}
+
+// Runs frames until a tap at `at` seconds into the metronome would be polled by the next one:
+// the frame just run is the last one the player saw before tapping.
+void RunUntilTap(const SettingsPage& page, double at, int limit = 600) {
+    for (int i = 0; i < limit && page.Metronome() && page.Metronome()->Time() + 1.0 / 60 < at; ++i)
+        Engine::Get().Frame();
+}
+
+TEST_F(SettingsTest, ASimulatedPlayerTappingLateIsCalibratedToTheirLatenessLessHalfAFrame) {
+    Saved().SetInt(std::string(progress::kAudioOffset), 15);
+    Audio::SetPlayerOffset(0.015);
+    OpenMenu();
+    Click(scenes::kSettingsButton);
+    Click(scenes::kCalibrateButton);
+    SettingsPage& page = Page();
+    ASSERT_TRUE(page.Calibrating());
+    ASSERT_TRUE(Shown(scenes::kCalibrationPanel));
+    ASSERT_TRUE(page.Metronome() && page.Metronome()->IsPlaying()) << "the metronome plays";
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> spread(-0.010, 0.010);
+    for (int k = 0; k < TapCalibration::kTaps; ++k) {
+        RunUntilTap(page, kFirst + kPeriod * k + 0.040 + spread(rng));
+        Key(k % 2 ? "submit" : "left");
+    }
+    EXPECT_FALSE(page.Calibrating());
+    EXPECT_FALSE(Shown(scenes::kCalibrationPanel));
+    // Each tap is measured against the frame the player last saw, as a battle's press is judged:
+    // the calibration takes in that frame's lead (half a frame on average), so that presses in
+    // a battle come out centred.
+    EXPECT_NEAR(Stored(), 40 - 1000.0 / 60 / 2, 3);
+    EXPECT_NEAR(Audio::PlayerOffset() * 1000, Stored(), 1e-9);
+    EXPECT_TRUE(log.Contains("settings: calibration done"));
+}
+
+TEST_F(SettingsTest, EscOrRunningOutOfClicksLeavesTheOffsetAsItWas) {
+    Saved().SetInt(std::string(progress::kAudioOffset), 25);
+    Audio::SetPlayerOffset(0.025);
+    OpenMenu();
+    Click(scenes::kSettingsButton);
+    Click(scenes::kCalibrateButton);
+    SettingsPage& page = Page();
+    for (int k = 0; k < 5; ++k) {
+        RunUntilTap(page, kFirst + kPeriod * k + 0.1);
+        Key("down");
+    }
+    Key("pause");
+    EXPECT_FALSE(page.Calibrating());
+    EXPECT_FALSE(Shown(scenes::kCalibrationPanel));
+    EXPECT_TRUE(Shown(scenes::kSettingsPanel)) << "Esc leaves the calibration, not the page";
+    EXPECT_FALSE(page.Metronome()->IsPlaying());
+    EXPECT_EQ(Stored(), 25);
+    EXPECT_DOUBLE_EQ(Audio::PlayerOffset(), 0.025);
+
+    Click(scenes::kCalibrateButton);
+    ASSERT_TRUE(page.Calibrating());
+    RunUntil([&] { return !page.Calibrating(); }, 60 * 30);
+    EXPECT_FALSE(page.Calibrating()) << "the clicks ran out";
+    EXPECT_EQ(Stored(), 25);
+    EXPECT_EQ(page.resultText->text, "Not enough taps: the offset stays as it was");
+}
+
+}  // namespace
+}  // namespace bd::test
