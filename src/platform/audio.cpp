@@ -27,7 +27,7 @@ void AudioSource::Play() {
     playing_ = true;
     static std::uint64_t nextPlayId = 1;
     playId = nextPlayId++;
-    playFrame = Time::frameCount;
+    playTime = Time::time;
     device.Play(*this);
 }
 

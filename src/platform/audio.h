@@ -39,7 +39,7 @@ public:
     // Device side.
     int voice = -1;
     std::uint64_t playId = 0;     // a new id at every Play, so a device can tell plays apart
-    std::uint64_t playFrame = 0;  // Time::frameCount of the frame that played it
+    double playTime = 0;          // Time::time (scaled) of the frame that played it
     void DeviceSetPosition(double seconds) { position_ = seconds; }
     void DeviceStopped() { playing_ = false; }
 

@@ -3,8 +3,8 @@
 // sound card counts samples; the two drift apart (a clamped hitch loses up to its whole length at
 // once, a sound card's clock runs a little fast or slow, callbacks come late by a few ms). Each
 // frame the follower compares where the followed track is heard with where the game's clock has
-// it (the scaled time since the track began) and returns a correction to add to the frame's
-// real time:
+// it (the scaled time since the frame that played it, so the comparison is absolute and needs no
+// state of its own) and returns a correction to add to the frame's real time:
 //  - small errors are slewed by a proportional-integral law: the proportional part takes back an
 //    error with a time constant of 1/kGain, the integral part learns the card's rate, so a card
 //    that runs steadily fast or slow leaves no steady error;
@@ -29,24 +29,21 @@ public:
 
     struct Sample {
         std::uint64_t track = 0;       // the followed track (0: none); a new id is a new play
-        bool fresh = false;            // the track began playing in the frame before this one
+        double place = 0;              // where the game's clock has it before this frame: scaled
+                                       // seconds since the frame that played it
         std::optional<double> heard;   // seconds of it heard now (none while not yet measurable)
     };
 
     // One frame: `realDelta` from the frame clock, `timeScale` this frame's scale. Returns the
     // seconds to add to realDelta (so the frame's time is never negative).
     double Step(double realDelta, double timeScale, const Sample& sample);
-    // While all audio is paused the device makes no Step: the game's place in the track and what
-    // was learnt about the card are kept for the resume.
+    // While all audio is paused the device makes no Step (the game's clock stands still too).
 
     double Error() const { return error_; }  // heard minus the game's place, after this frame
     double Rate() const { return rate_; }    // the card's rate error learnt so far
     bool Snapped() const { return snapped_; }
 
 private:
-    std::uint64_t track_ = 0;
-    bool placed_ = false;   // expected_ holds the game's place in the track
-    double expected_ = 0;   // the game's place in the followed track, scaled seconds
     double error_ = 0;
     double rate_ = 0;       // integral part: the card's rate error (kept across tracks)
     bool snapped_ = false;

@@ -48,7 +48,9 @@ void SilentAudio::Tick(double realDelta) {
 namespace bd {
 
 double SilentAudio::ClockCorrection(double realDelta) {
-    if (paused_) return 0;  // everything holds its place
+    // Everything holds its place while paused; and with no offset there is nothing to follow (the
+    // silent card's clock is the frame clock), so the frame's time stays exactly as it was.
+    if (paused_ || Audio::PlayerOffset() == 0) return 0;
     const AudioSource* followed = nullptr;
     for (const AudioSource* s : World::Get().sources.items) {
         if (!s || !s->IsPlaying() || !s->clip || s->loop || s->pitch != 1) continue;
@@ -57,7 +59,7 @@ double SilentAudio::ClockCorrection(double realDelta) {
     ClockFollower::Sample sample;
     if (followed) {
         sample.track = followed->playId;
-        sample.fresh = followed->playFrame == Time::frameCount;
+        sample.place = Time::time - followed->playTime;
         // Where this frame's Tick will put it: exactly the frame clock's count since its Play
         // (in its last frame, nothing: the frame keeps its own time).
         const double t = followed->Time() + realDelta;

@@ -16,7 +16,7 @@ public:
     void Tick(double realDelta) override;
     void Forget(AudioSource&) override {}
     // The silent card's clock is the frame clock, so the follower only has work to do when the
-    // player's offset moves the beat (with no offset its correction is exactly 0).
+    // player's offset moves the beat (with no offset it is not asked).
     double ClockCorrection(double realDelta) override;
 
 private:

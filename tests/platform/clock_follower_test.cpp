@@ -43,56 +43,54 @@ TEST(ClockFollower, KeepsWithTheCardThroughDriftJitterHitchesAndPauses) {
     }
 }
 
-ClockFollower::Sample Heard(double heard, std::uint64_t track = 1, bool fresh = false) {
+ClockFollower::Sample Heard(double heard, double place, std::uint64_t track = 1) {
     ClockFollower::Sample s;
     s.track = track;
-    s.fresh = fresh;
+    s.place = place;
     s.heard = heard;
     return s;
 }
 
-TEST(ClockFollower, ATrackPlayedFromItsStartIsFollowedFromTheFrameItBegan) {
+TEST(ClockFollower, ComparesWhatIsHeardWithTheGamesOwnPlaceInTheTrack) {
     ClockFollower f;
     ClockFollower::Sample first;
-    first.track = 1;
-    first.fresh = true;  // nothing mixed yet: the frame keeps its time
+    first.track = 1;  // nothing mixed yet: the frame keeps its time
     EXPECT_EQ(f.Step(0.016, 1, first), 0);
-    // 16 ms later, 40 ms of the track have been heard: the game is behind and catches up, but
-    // slews (40 ms is less than a stall).
-    const double c = f.Step(0.016, 1, Heard(0.040));
+    // After this frame the game would have 32 ms of the track; 40 ms have been heard: it is
+    // behind and catches up, but slews (8 ms is far less than a stall).
+    const double c = f.Step(0.016, 1, Heard(0.040, 0.016));
     EXPECT_GT(c, 0);
     EXPECT_LT(c, 0.016 * ClockFollower::kMaxFast + 1e-12);
     EXPECT_FALSE(f.Snapped());
+    EXPECT_NEAR(f.Step(0.016, 1, Heard(5.016, 5.0)), 0, 1e-3) << "on time: (almost) nothing to do";
 }
 
 TEST(ClockFollower, ALagBeyondAStallSnapsForwardButALeadOnlySlowsTheGame) {
     ClockFollower f;
-    f.Step(0.016, 1, Heard(1.0));  // an older track: taken where it is heard
-    EXPECT_NEAR(f.Step(0.016, 1, Heard(1.016)), 0, 1e-12);
-    const double jump = f.Step(0.016, 1, Heard(1.532));  // 500 ms behind after a clamped hitch
+    const double jump = f.Step(0.016, 1, Heard(1.532, 1.016));  // 500 ms behind after a clamped hitch
     EXPECT_TRUE(f.Snapped());
     EXPECT_NEAR(jump, 0.5, 1e-9);
-    EXPECT_NEAR(f.Error(), 0, 1e-12);
-    // Now the music stalls (heard stands still): the game slows to half speed, never backwards.
-    double game = 0;
+    // Now the music stalls (heard stands still) while the game runs on: it slows to half speed,
+    // never backwards.
+    double place = 1.532, game = 0;
     for (int i = 0; i < 30; ++i) {
-        const double c = f.Step(0.016, 1, Heard(1.532));
+        const double c = f.Step(0.016, 1, Heard(1.532, place));
         EXPECT_GE(0.016 + c, 0.016 * (1 - ClockFollower::kMaxSlow) - 1e-12);
+        EXPECT_FALSE(f.Snapped());
+        place += 0.016 + c;
         game += 0.016 + c;
     }
     EXPECT_GT(game, 0);
 }
 
-TEST(ClockFollower, FrozenOrUnmeasuredFramesKeepTheirTimeAndNoTrackStartsOver) {
+TEST(ClockFollower, FrozenOrUnmeasuredFramesKeepTheirTime) {
     ClockFollower f;
-    EXPECT_EQ(f.Step(0.016, 1, {}), 0);
-    f.Step(0.016, 1, Heard(2.0, 7));
-    EXPECT_EQ(f.Step(0.016, 0, Heard(2.5, 7)), 0) << "time scale 0: nothing to correct";
+    EXPECT_EQ(f.Step(0.016, 1, {}), 0) << "no track";
+    EXPECT_EQ(f.Step(0.016, 0, Heard(2.5, 2.0)), 0) << "time scale 0: nothing to correct";
     ClockFollower::Sample none;
     none.track = 7;
+    none.place = 1;
     EXPECT_EQ(f.Step(0.016, 1, none), 0) << "no measurement this frame";
-    EXPECT_EQ(f.Step(0.016, 1, {}), 0);
-    EXPECT_EQ(f.Step(0.016, 1, Heard(9.0, 8)), 0) << "another track, already playing: taken where it is";
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ inline Outcome Run(const Case& c, std::uint64_t seed = 7) {
     ClockFollower f;
     Outcome o;
     double real = 0, heard = 0, game = 0;
-    bool first = true;
     double eventEnd = -1;     // when the stall or pause ended
     double lastOver = -1;     // the last time |error| > 1 ms after eventEnd
     double sum = 0;
@@ -66,8 +65,7 @@ inline Outcome Run(const Case& c, std::uint64_t seed = 7) {
         const double delta = std::min(frame, 0.1);
         ClockFollower::Sample s;
         s.track = 1;
-        s.fresh = first;
-        first = false;
+        s.place = game;
         s.heard = heard - unit(rng) * c.jitterMs / 1000.0;
         const double corr = f.Step(delta, 1.0, s);
         const double given = delta + corr;

@@ -204,7 +204,7 @@ void MixerAudio::Play(AudioSource& source) {
     v.lastBuffer.store(0);
     v.stamp.store(0);
     v.playId = nextPlayId_++;
-    v.playFrame = Time::frameCount;
+    v.playTime = Time::time;
     v.published = 0;
     Mix_RegisterEffect(ch, CountMixedFrames, nullptr, &v);
     Mix_Volume(ch, MixVolume(source.volume));
@@ -295,7 +295,7 @@ double MixerAudio::ClockCorrection(double realDelta) {
     if (followed) {
         // Every Play is a new track for the follower, also the same clip played again.
         sample.track = followed->playId;
-        sample.fresh = followed->playFrame == Time::frameCount;
+        sample.place = Time::time - followed->playTime;
         const std::uint64_t stamp = followed->stamp.load(std::memory_order_acquire);
         // Nothing mixed yet, or counts stale right after a resume: nothing to measure this frame.
         if (stamp != 0 && !(resumedAt_ != 0 && stamp < resumedAt_)) {

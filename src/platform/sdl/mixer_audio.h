@@ -66,7 +66,7 @@ public:
         AudioSource* owner = nullptr;              // main thread only
         std::int64_t published = 0;                // frames last published (never goes back)
         std::uint64_t playId = 0;                  // a new id at every Play (main thread only)
-        std::uint64_t playFrame = 0;               // Time::frameCount of that Play
+        double playTime = 0;                       // Time::time (scaled) of that Play
     };
 
     // What the post-mix callback learns about the device (mixing thread writes, any reads).
