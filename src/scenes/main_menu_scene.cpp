@@ -338,14 +338,14 @@ void LoadingPanel(Loader& loader) {
     loader.loadingPanel = &panel;
     GameObject& box = Centred("LoadingBox", panel, {0, 0}, {720, 240});
     Picture(box, "panel-loading", 0x2a2050).raycastTarget = false;
-    GameObject& bar = Centred("LoadingSlider", box, {0, -40}, {600, 30});
+    GameObject& bar = Centred("LoadingSlider", box, {0, -70}, {600, 30});
     auto& slider = bar.AddComponent<Slider>();
     slider.minValue = 0;
     slider.maxValue = 1;
     slider.backgroundSprite = "slider-track";
     slider.fillSprite = "slider-fill";
     loader.slider = &slider;
-    loader.loadingTxt = &Words(Centred("LoadingText", box, {0, 40}, {640, 60}), "Loading 0%", 40);
+    loader.loadingTxt = &Words(Centred("LoadingText", box, {0, -12}, {640, 56}), "Loading 0%", 38);
 }
 
 void Build() {
@@ -389,8 +389,14 @@ std::vector<std::function<void()>> PrepareMenu() {
     return steps;
 }
 
+// The pictures the menu shows; the window face rasterizes them while the menu loads.
+std::vector<std::string> MenuPictures() {
+    return {"menu-*", "week-title-*", "difficulty-*", "panel-week", "panel-out-of-coins", "panel-loading",
+            "panel-free-play-entry", "button-*", "coin", "lock", "slider-*"};
+}
+
 }  // namespace
 
-void RegisterMainMenuScene() { SceneManager::Register({kMenuScene, Build, PrepareMenu}); }
+void RegisterMainMenuScene() { SceneManager::Register({kMenuScene, Build, PrepareMenu, MenuPictures}); }
 
 }  // namespace bd::scenes
