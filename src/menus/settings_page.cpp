@@ -78,7 +78,7 @@ void SettingsPage::StartCalibration() {
     heardShown_ = -1;
     // The menu music would drown the clicks: quiet while calibrating.
     if (AudioManager* audio = AudioManager::instance.Get()) {
-        if (AudioSource* music = audio->GetAudioSource(menus::kMenuMusic)) {
+        if (AudioSource* music = audio->GetAudioSource(roster::kMenuMusic)) {
             musicVolume_ = music->volume;
             music->SetVolume(0);
         }
@@ -131,7 +131,7 @@ void SettingsPage::EndCalibration() {
     if (metronome_) metronome_->Stop();
     if (musicVolume_ >= 0) {
         if (AudioManager* audio = AudioManager::instance.Get())
-            if (AudioSource* music = audio->GetAudioSource(menus::kMenuMusic)) music->SetVolume(musicVolume_);
+            if (AudioSource* music = audio->GetAudioSource(roster::kMenuMusic)) music->SetVolume(musicVolume_);
         musicVolume_ = -1;
     }
     if (calibrationPanel) calibrationPanel->SetActive(false);
