@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "data/progress_keys.h"
+#include "data/roster.h"
 #include "menus/scene_loading.h"
 #include "platform/store.h"
 
@@ -11,14 +12,14 @@ namespace {
 
 constexpr const char* kMenuScene = "MainMenu";
 
-void Play(const char* sound) {
+void Play(std::string_view sound) {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->Play(sound);
 }
 
 }  // namespace
 
 void Splash::Start() {
-    Play("Splash-Intro");
+    Play(roster::kMenuMusic);  // "Splash-Intro"
     progress::UnlockWeek(Store::Instance(), 0);
 }
 
