@@ -22,6 +22,7 @@ void GameManager::Awake() {
         return;
     }
     instance = this;
+    BattleLink::current = this;
 }
 
 void GameManager::Start() {
@@ -203,25 +204,22 @@ Routine GameManager::GetReady() {
     auto play = [](const char* name) {
         if (AudioManager* a = AudioManager::instance.Get()) a->Play(name);
     };
-    auto copy = [](UiManager& u, const Template& t) -> Ref<GameObject> {
-        return &Instantiate(t, u.countDownParent.Get());
+    auto picture = [](UiManager::StartPicture step) {
+        if (UiManager* u = UiManager::instance.Get()) u->ShowCountDown(step);
     };
 
     play("Intro1");
     co_await Seconds{kStep};
-    Ref<GameObject> image;
-    if (UiManager* u = UiManager::instance.Get()) image = copy(*u, u->readyImg);
+    picture(UiManager::StartPicture::kReady);
     play("Intro2");
     co_await Seconds{kStep};
-    if (image) Destroy(image.Get());
-    if (UiManager* u = UiManager::instance.Get()) image = copy(*u, u->setImg);
+    picture(UiManager::StartPicture::kSet);
     play("Intro3");
     co_await Seconds{kStep};
-    if (image) Destroy(image.Get());
-    if (UiManager* u = UiManager::instance.Get()) image = copy(*u, u->goImg);
+    picture(UiManager::StartPicture::kGo);
     play("IntroGo");
     co_await Seconds{kStep};
-    if (image) Destroy(image.Get());
+    picture(UiManager::StartPicture::kNone);
     if (UiManager* u = UiManager::instance.Get()) u->DisplayPrototypeUI(true);
     co_await Seconds{kStep};
 
@@ -253,6 +251,14 @@ void GameManager::GameOver() {
     if (BannerAdManager::Instance) BannerAdManager::Instance->HideBannerAd();
     StartRoutine(SetGameOver());
 }
+
+void GameManager::StopBattle() {
+    if (songInst) songInst->Stop();
+    if (songVoices) songVoices->Stop();
+    StopAllRoutines();
+}
+
+bool GameManager::HasNextSong() const { return songID < static_cast<int>(week.songs.size()); }
 
 double GameManager::SongTime() const { return songStartTime < 0 ? 0 : Time::time - songStartTime; }
 

@@ -14,6 +14,7 @@
 
 #include "data/chart.h"
 #include "data/week.h"
+#include "hud/battle_link.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/object.h"
@@ -21,7 +22,7 @@
 
 namespace bd {
 
-class GameManager : public Behaviour {
+class GameManager : public BattleLink {
 public:
     static inline Ref<GameManager> instance;
 
@@ -61,8 +62,12 @@ public:
     void Start() override;
     void Update() override;
 
-    void StartGame();
-    void GameOver();
+    void StartGame() override;
+    void GameOver() override;
+    // What the HUD asks of its battle (hud/battle_link.h).
+    void StopBattle() override;
+    bool HealthCheckRuns() const override { return gameStarted && !songEnds; }
+    bool HasNextSong() const override;
     void FreePlay();
     Routine GetReady();
 

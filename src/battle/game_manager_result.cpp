@@ -1,17 +1,14 @@
 // The result routine: winds the battle down, shows the result panel with the counts, the score and
-// the coins, stores the best score and the coins, and lays the panel out as won or lost. A story
-// song won that is not the week's last moves the run state's song number on; the week's last song
-// won opens the next week.
+// the coins, and lays the panel out as won or lost. What the result changes in the run state and
+// the saved progress is RecordResult's (data/battle_result.h).
 #include <string>
 
 #include "ads/interstitial_ad_manager.h"
 #include "battle/arrow_controller.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"
-#include "data/progress_keys.h"
-#include "hud/battle_result.h"
+#include "data/battle_result.h"
 #include "hud/ui_manager.h"
-#include "platform/log.h"
 #include "platform/store.h"
 
 namespace bd {
@@ -63,32 +60,11 @@ Routine GameManager::SetGameOver() {
         Write(ui->miss, std::to_string(GameData::miss));
     }
 
-    Store& store = Store::Instance();
-    const auto songs = static_cast<std::int32_t>(week.songs.size());
-    GameData::score = result::Score({GameData::sick, GameData::good, GameData::combo, GameData::bad, GameData::miss});
-    if (GameData::gameMode == kFreePlay) {
-        const int id = GameData::songID;
-        if (id >= 0 && id < songs)
-            progress::RecordBestScore(store, progress::SongScoreKey(week.songs[static_cast<size_t>(id)]), GameData::score);
-        else
-            Log::Error("result: the week has no song " + std::to_string(id) + " to keep a best score for");
-    } else {
-        const result::StoryScore story = result::Story(GameData::score, GameData::weekScore, GameData::songID, songs);
-        GameData::score = story.shown;
-        GameData::weekScore = story.weekScore;
-        progress::RecordBestScore(store, progress::WeekScoreKey(week.weekID), GameData::score);
-    }
-    if (ui) Write(ui->score, "Score: " + std::to_string(GameData::score));
-
-    const std::int32_t reward = result::Reward(GameData::score, result::DrawRewardDivisor());
-    if (ui) Write(ui->coins, std::to_string(reward));
-    progress::AddCoins(store, reward);
-    GameData::coins = reward;  // what this battle paid, for reports (the claim adds to it)
-    Log::Info("week score: " + std::to_string(GameData::weekScore));
-    Log::Info("week score: " + std::to_string(GameData::score));
-
     const bool lost = ui && ui->outOfHealthBool;
+    const RecordedResult recorded = RecordResult(Store::Instance(), week, songID, lost);
     if (ui) {
+        Write(ui->score, "Score: " + std::to_string(recorded.score));
+        Write(ui->coins, std::to_string(recorded.reward));
         if (lost) {
             Show(ui->toHome);
             Show(ui->youLose);
@@ -97,19 +73,12 @@ Routine GameManager::SetGameOver() {
             Show(ui->youWin);
             Show(ui->radial);
         }
-    }
-    if (!lost) {
-        if (GameData::gameMode == kStoryMode && songID < songs - 1) {
-            GameData::songID = songID + 1;
-            if (ui) ui->resultAdvancedSong = true;
-            if (ui) Show(ui->toNextSong);
-        } else {
-            if (ui) {
-                Show(ui->toHome);
-                Write(ui->gameOverText, "You Win !");
-            }
-            if (GameData::gameMode == kStoryMode && !GameData::AdsWatched)
-                progress::UnlockWeek(store, GameData::weekID + 1);
+        if (recorded.nextSong) {
+            ui->resultAdvancedSong = true;
+            Show(ui->toNextSong);
+        } else if (!lost) {
+            Show(ui->toHome);
+            Write(ui->gameOverText, "You Win !");
         }
     }
     if (ui) ui->ArrangeResultButtons();

@@ -1,7 +1,7 @@
 // Creation and the every-frame out-of-health check.
 #include "hud/ui_manager.h"
 
-#include "battle/game_manager.h"
+#include "hud/battle_link.h"
 #include "platform/freeze.h"
 
 namespace bd {
@@ -25,8 +25,8 @@ void UiManager::OnDestroy() {
 
 void UiManager::Update() {
     ShowFeedback();
-    GameManager* gm = GameManager::instance.Get();
-    if (!gm || !gm->gameStarted || gm->songEnds) return;
+    BattleLink* battle = BattleLink::current.Get();
+    if (!battle || !battle->HealthCheckRuns()) return;
     // Never behind the pause panel: the count-down would hide the HUD under it and its end would
     // let go of a game the pause still holds. The check runs again once the player resumes.
     if (Freeze::Holds(FreezeHolder::Pause)) return;

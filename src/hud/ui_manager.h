@@ -55,9 +55,12 @@ public:
     std::vector<std::string> dialogueSprites;
 private:
     bool lose = false;
+    Ref<GameObject> countDownCopy_;
 public:
     // Scene: where the count-down's image copies go (the HUD canvas).
     Ref<GameObject> countDownParent;
+    // Scene: the four fixed arrows, shown and hidden with the playing HUD.
+    std::vector<Ref<GameObject>> fixedArrows;
     // Scene: the "MISS" pop-up, made at the rating place for each miss the judgement counts, and
     // the line with the points so far and the streak of hits since the last miss (it sits with
     // the health bar and hides with it).
@@ -76,6 +79,10 @@ public:
     void StartGame(GameObject& startPanel);
     // Shows or hides the health bar, the lane buttons and the four fixed arrows.
     void DisplayPrototypeUI(bool active);
+    // The count-down's pictures, one step at a time: the copy of the step before goes and a copy
+    // of `readyImg`, `setImg` or `goImg` comes (kNone: none).
+    enum class StartPicture { kNone, kReady, kSet, kGo };
+    void ShowCountDown(StartPicture step);
 
     void PauseBtnClicked();
     void ResumeBtnClicked();

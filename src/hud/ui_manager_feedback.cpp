@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/game_data.h"
-#include "hud/battle_result.h"
+#include "data/battle_result.h"
 #include "hud/ui_manager.h"
 
 namespace bd {

@@ -10,7 +10,7 @@
 #include "ads/interstitial_ad_manager.h"
 #include "ads/rewarded_video_ad_manager.h"
 #include "audio/audio_manager.h"
-#include "battle/game_manager.h"
+#include "hud/battle_link.h"
 #include "data/game_data.h"
 #include "data/progress_keys.h"
 #include "hud/ui_manager.h"
@@ -46,11 +46,7 @@ void PlaySound(const char* name) {
 // Stops both song tracks and every routine of the battle controller (count-down, song's end,
 // result).
 void StopBattle() {
-    GameManager* gm = GameManager::instance.Get();
-    if (!gm) return;
-    if (gm->songInst) gm->songInst->Stop();
-    if (gm->songVoices) gm->songVoices->Stop();
-    gm->StopAllRoutines();
+    if (BattleLink* battle = BattleLink::current.Get()) battle->StopBattle();
 }
 
 // The pause panel's restart and menu leave the pause: the next scene's waits must run.
@@ -59,8 +55,8 @@ void Unfreeze() { Freeze::Release(FreezeHolder::Pause); }
 }  // namespace
 
 void UiManager::NextSong() {
-    GameManager* gm = GameManager::instance.Get();
-    const bool more = gm && gm->songID < static_cast<int>(gm->week.songs.size());
+    BattleLink* battle = BattleLink::current.Get();
+    const bool more = battle && battle->HasNextSong();
     const std::string target = more ? kBattleScene : kMenuScene;
     if (!SceneThere(target)) return;
     StartRoutine(LoadScene(target));

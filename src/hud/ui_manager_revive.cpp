@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/rewarded_video_ad_manager.h"
-#include "battle/game_manager.h"
+#include "hud/battle_link.h"
 #include "hud/ui_manager.h"
 #include "platform/freeze.h"
 #include "platform/log.h"
@@ -66,7 +66,7 @@ void UiManager::GameOver() {
     Log::Info("Game over from ui");
     StopRoutine(countDown_);
     if (outOfHealthPanel) outOfHealthPanel->SetActive(false);
-    if (GameManager::instance) GameManager::instance->GameOver();
+    if (BattleLink* battle = BattleLink::current.Get()) battle->GameOver();
     lose = true;
     // The result routine's waits run once nothing else holds the game.
     Freeze::Release(FreezeHolder::Revive);

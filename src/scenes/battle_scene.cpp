@@ -366,6 +366,7 @@ void Build() {
     ui.radial = &radialObject;
     ui.pausePanel = &pausePanel;
     ui.countDownParent = &canvas;
+    ui.fixedArrows = spawner.controls;
     ui.missImg = *Templates::Find("rating-miss");
     ui.scoreLine = &scoreLine;
     // The dialogue before the songs of the dialogue weeks; it shows the start panel when it is over.

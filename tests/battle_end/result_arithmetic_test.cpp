@@ -3,7 +3,7 @@
 #include <limits>
 #include <set>
 
-#include "hud/battle_result.h"
+#include "data/battle_result.h"
 #include "platform/random.h"
 
 namespace bd::test {

@@ -28,3 +28,22 @@ std::int32_t DrawRewardDivisor();
 std::int32_t Reward(std::int32_t score, std::int32_t divisor);
 
 }  // namespace bd::result
+
+#include "data/week.h"
+
+namespace bd {
+class Store;
+
+// What a battle's result changes, in one place: the run state's score (a story song's share of
+// its week) and week score, the best score kept, the coins paid, and after a won song the next
+// song of the week or, after a week's last song, the next week opened (not for a week played
+// through the play-once video). `playedSong` is the song's position in `week` as the battle
+// began; `lost` is a battle given up after running out of health.
+struct RecordedResult {
+    std::int32_t score = 0;   // as the panel shows it
+    std::int32_t reward = 0;  // the coins paid
+    bool nextSong = false;    // won, and the week has a song after this one (song number moved on)
+};
+RecordedResult RecordResult(Store& store, const Week& week, std::int32_t playedSong, bool lost);
+
+}  // namespace bd
