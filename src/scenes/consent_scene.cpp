@@ -1,6 +1,8 @@
 #include "scenes/consent_scene.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "ads/sdk_initializer.h"
 #include "menus/consent_gdpr.h"
@@ -106,8 +108,13 @@ void Build() {
     });
 }
 
+// The pictures the consent scene shows; the window face rasterizes them as the scene loads.
+std::vector<std::string> ConsentPictures() {
+    return {"title-background", "logo", "panel-consent", "button-primary", "button-secondary"};
+}
+
 }  // namespace
 
-void RegisterConsentScene() { SceneManager::Register({kConsentScene, Build, {}}); }
+void RegisterConsentScene() { SceneManager::Register({kConsentScene, Build, {}, ConsentPictures}); }
 
 }  // namespace bd::scenes

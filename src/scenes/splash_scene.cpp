@@ -1,6 +1,8 @@
 #include "scenes/splash_scene.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "menus/splash.h"
 #include "platform/animator.h"
@@ -73,8 +75,13 @@ void Build() {
     });
 }
 
+// The pictures the title shows; the window face rasterizes them as the scene loads.
+std::vector<std::string> TitlePictures() {
+    return {"title-background", "logo", "title-press-to-start-*", "slider-*"};
+}
+
 }  // namespace
 
-void RegisterSplashScene() { SceneManager::Register({kSplashScene, Build, {}}); }
+void RegisterSplashScene() { SceneManager::Register({kSplashScene, Build, {}, TitlePictures}); }
 
 }  // namespace bd::scenes
