@@ -9,7 +9,7 @@
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/widgets.h"
-#include "scenes/startup_layout.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes {
 

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes {
 
@@ -19,32 +20,17 @@ namespace {
 constexpr unsigned kInk = 0x101018;
 constexpr unsigned kPaper = 0xf4f1ff;
 
+// Every widget here is placed from its parent's centre.
 GameObject& Widget(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true) {
-    GameObject& g = GameObject::Create(name, &parent, active);
-    g.rect.anchorMin = g.rect.anchorMax = {0.5f, 0.5f};
-    g.rect.anchoredPosition = position;
-    g.rect.sizeDelta = size;
-    return g;
+    return layout::Centred(name, parent, position, size, active);
 }
 
 Text& AddText(GameObject& g, std::string text, int size, unsigned colour = kPaper, Text::Align align = Text::Align::Center) {
-    auto& t = g.AddComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.color = Color::Hex(colour);
-    t.align = align;
-    t.raycastTarget = false;
-    return t;
+    return layout::Words(g, std::move(text), size, colour, align);
 }
 
-// A picture in its own colours (`colour` is the flat box shown if it were missing); with no
-// picture, a flat box of `colour`.
 Image& AddPicture(GameObject& g, const char* sprite, unsigned colour, float alpha = 1) {
-    auto& image = g.AddComponent<Image>();
-    image.sprite = sprite;
-    image.color = *sprite ? Color{1, 1, 1, alpha} : Color::Hex(colour, alpha);
-    image.placeholder = Color::Hex(colour);
-    return image;
+    return layout::Picture(g, sprite, colour, alpha);
 }
 
 // A button with a picture and a caption; `onClick` reaches the live HUD controller.

@@ -21,10 +21,14 @@
 #include "scenes/battle_preparation.h"
 #include "scenes/battle_templates.h"
 #include "scenes/lane_geometry.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes {
 
 namespace {
+
+using layout::Picture;
+using layout::Widget;
 
 // Shows the hit effect's sprite while its state plays (called by the effect's animation events).
 class ImpactFlash : public Behaviour {
@@ -71,14 +75,6 @@ private:
 
 constexpr unsigned kBackdrop = 0x0e0b1c;  // the dimming behind panels, as the loading panel's
 
-GameObject& Widget(const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size, bool active = true) {
-    GameObject& g = GameObject::Create(name, parent, active);
-    g.rect.anchorMin = g.rect.anchorMax = anchor;
-    g.rect.anchoredPosition = position;
-    g.rect.sizeDelta = size;
-    return g;
-}
-
 // A panel over the play field: the object itself spans the screen and dims it (it takes no clicks
 // of its own), its first child is the panel's box with its picture, drawn over the dimming; what
 // goes on the panel is laid out from the screen's centre, where the box sits.
@@ -102,27 +98,7 @@ GameObject& DimmedPanel(const char* name, GameObject& canvas, const char* pictur
 }
 
 
-// A picture in its own colours; `colour` is the flat box shown if it were missing.
-Image& Picture(GameObject& g, const char* sprite, unsigned colour, float alpha = 1) {
-    auto& image = g.AddComponent<Image>();
-    image.sprite = sprite;
-    image.color = Color{1, 1, 1, alpha};
-    image.placeholder = Color::Hex(colour);
-    return image;
-}
-
-void Label(GameObject& parent, const char* text, int size) {
-    GameObject& l = GameObject::Create("Label", &parent);
-    l.rect.anchorMin = {0, 0};
-    l.rect.anchorMax = {1, 1};
-    l.rect.sizeDelta = {0, 0};
-    auto& t = l.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.color = Color::Hex(0x101018);
-    t.bold = true;
-    t.raycastTarget = false;
-}
+void Label(GameObject& parent, const char* text, int size) { layout::Label(parent, text, size, 0x101018); }
 
 Template CountDownImage(const char* picture, Vec2 pixels) {
     Template t;
@@ -226,12 +202,7 @@ std::vector<Week> WeekList() {
 }
 
 void Build() {
-    GameObject& camObject = GameObject::Create("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.localPosition = {0, 0, -10};
-    Camera& cam = camObject.AddComponent<Camera>();
-    cam.orthographicSize = 5;
-    cam.background = Color::Hex(0x1a1a2e);
+    Camera& cam = layout::MainCamera();
 
     LaneGeometry g;
     g.screenTop = cam.ViewportToWorldPoint({1, 1, 0}).y;

@@ -12,7 +12,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
-#include "scenes/startup_layout.h"
+#include "scenes/scene_kit.h"
 #include "scenes/survivors.h"
 
 namespace bd::scenes {
@@ -51,12 +51,7 @@ namespace {
 void Build() {
     CreateSurvivors();
 
-    GameObject& camObject = GameObject::Create("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.localPosition = {0, 0, -10};
-    auto& cam = camObject.AddComponent<Camera>();
-    cam.orthographicSize = 5;
-    cam.background = Color::Hex(0x1a1a2e);
+    layout::MainCamera();
 
     // The ad SDK's starter: one per run, it survives every scene change from here on.
     bool starter = false;

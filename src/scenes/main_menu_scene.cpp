@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "scenes/battle_end_parts.h"
+#include "scenes/scene_kit.h"
 #include "scenes/main_menu_settings.h"
 
 namespace bd::scenes {
@@ -48,16 +49,11 @@ MenuContent ReadMenuContent() {
 
 GameObject& Widget(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                    bool active = true) {
-    GameObject& g = GameObject::Create(name, &parent, active);
-    g.rect.anchorMin = g.rect.anchorMax = anchor;
-    g.rect.anchoredPosition = position;
-    g.rect.sizeDelta = size;
-    return g;
+    return layout::Widget(name, &parent, anchor, position, size, active);
 }
 
-GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true) {
-    return Widget(name, parent, {0.5f, 0.5f}, position, size, active);
-}
+using layout::Centred;
+using layout::Picture;
 
 void Stretch(GameObject& g) {
     g.rect.anchorMin = {0, 0};
@@ -66,24 +62,8 @@ void Stretch(GameObject& g) {
     g.rect.anchoredPosition = {0, 0};
 }
 
-// A picture in its own colours; `colour` is the flat box shown if it were missing. With no
-// picture, a flat box of `colour`.
-Image& Picture(GameObject& g, const std::string& sprite, unsigned colour, float alpha = 1) {
-    auto& image = g.AddComponent<Image>();
-    image.sprite = sprite;
-    image.color = sprite.empty() ? Color::Hex(colour, alpha) : Color{1, 1, 1, alpha};
-    image.placeholder = Color::Hex(colour);
-    return image;
-}
-
 Text& Words(GameObject& g, std::string text, int size, unsigned colour = kPaper, Text::Align align = Text::Align::Center) {
-    auto& t = g.AddComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.color = Color::Hex(colour);
-    t.align = align;
-    t.raycastTarget = false;
-    return t;
+    return layout::Words(g, std::move(text), size, colour, align);
 }
 
 Text& Caption(GameObject& button, std::string text, int size, unsigned colour = kInk) {
@@ -351,12 +331,7 @@ void LoadingPanel(Loader& loader) {
 void Build() {
     const MenuContent content = ReadMenuContent();
 
-    GameObject& camObject = GameObject::Create("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.localPosition = {0, 0, -10};
-    Camera& cam = camObject.AddComponent<Camera>();
-    cam.orthographicSize = 5;
-    cam.background = Color::Hex(0x1a1a2e);
+    layout::MainCamera();
 
     GameObject& controller = GameObject::Create("Loader");
     Loader& loader = controller.AddComponent<Loader>();

@@ -5,7 +5,7 @@
 
 #include "menus/settings_page.h"
 #include "platform/widgets.h"
-#include "scenes/startup_layout.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes {
 

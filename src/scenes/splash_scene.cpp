@@ -9,7 +9,7 @@
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
-#include "scenes/startup_layout.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes {
 
@@ -30,12 +30,7 @@ std::shared_ptr<const AnimatorController> PressToStartLooks() {
 }
 
 void Build() {
-    GameObject& camObject = GameObject::Create("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.localPosition = {0, 0, -10};
-    auto& cam = camObject.AddComponent<Camera>();
-    cam.orthographicSize = 5;
-    cam.background = Color::Hex(0x1a1a2e);
+    layout::MainCamera();
 
     GameObject& canvas = GameObject::Create("TitleCanvas");
     canvas.AddComponent<Canvas>();

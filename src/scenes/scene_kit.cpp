@@ -1,6 +1,16 @@
-#include "scenes/startup_layout.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes::layout {
+
+Camera& MainCamera() {
+    GameObject& camObject = GameObject::Create("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.localPosition = {0, 0, -10};
+    auto& cam = camObject.AddComponent<Camera>();
+    cam.orthographicSize = 5;
+    cam.background = Color::Hex(0x1a1a2e);
+    return cam;
+}
 
 GameObject& Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                    bool active) {
@@ -11,6 +21,10 @@ GameObject& Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec
     return g;
 }
 
+GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active) {
+    return Widget(name, &parent, {0.5f, 0.5f}, position, size, active);
+}
+
 GameObject& FullScreen(const std::string& name, GameObject* parent, bool active) {
     GameObject& g = GameObject::Create(name, parent, active);
     g.rect.anchorMin = {0, 0};
@@ -19,11 +33,22 @@ GameObject& FullScreen(const std::string& name, GameObject* parent, bool active)
     return g;
 }
 
-Image& Picture(GameObject& g, const std::string& sprite, unsigned placeholder) {
+Image& Picture(GameObject& g, const std::string& sprite, unsigned placeholder, float alpha) {
     auto& image = g.AddComponent<Image>();
     image.sprite = sprite;
+    image.color = sprite.empty() ? Color::Hex(placeholder, alpha) : Color{1, 1, 1, alpha};
     image.placeholder = Color::Hex(placeholder);
     return image;
+}
+
+Text& Words(GameObject& g, std::string text, int size, unsigned colour, Text::Align align) {
+    auto& t = g.AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.color = Color::Hex(colour);
+    t.align = align;
+    t.raycastTarget = false;
+    return t;
 }
 
 Text& Label(GameObject& parent, const std::string& text, int size, unsigned colour) {

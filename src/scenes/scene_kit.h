@@ -1,0 +1,30 @@
+#pragma once
+// The pieces every scene is laid out with: the main camera, a widget placed by one anchor (or at
+// its parent's centre), a full-screen widget, a picture in its own colours, a text and a button
+// label. One set for all scenes, so that each places a widget the same way.
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+
+namespace bd::scenes::layout {
+
+// The scene's main camera: orthographic, 5 units high, the stage's dark background.
+Camera& MainCamera();
+
+GameObject& Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                   bool active = true);
+// Anchored at the centre of its parent.
+GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true);
+// Stretched over the whole of its parent.
+GameObject& FullScreen(const std::string& name, GameObject* parent, bool active = true);
+// A picture in its own colours; `placeholder` is the flat box drawn while it is missing. With no
+// picture (an empty name), a flat box of that colour.
+Image& Picture(GameObject& g, const std::string& sprite, unsigned placeholder, float alpha = 1);
+// A text that takes no input.
+Text& Words(GameObject& g, std::string text, int size, unsigned colour, Text::Align align = Text::Align::Center);
+// A text over the whole of `parent` that takes no input.
+Text& Label(GameObject& parent, const std::string& text, int size, unsigned colour);
+
+}  // namespace bd::scenes::layout
