@@ -24,4 +24,6 @@ bool RecordBestScore(Store& store, std::string_view key, std::int32_t score) {
 
 std::int32_t AddCoins(Store& store, std::int32_t change) { return store.AddInt(kCoins, change); }
 
+bool SpendCoins(Store& store, std::int32_t price) { return store.TakeInt(kCoins, price); }
+
 }  // namespace bd::progress

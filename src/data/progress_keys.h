@@ -41,5 +41,8 @@ bool RecordBestScore(Store& store, std::string_view key, std::int32_t score);
 // Adds `change` to "Coins" (kept within 32 bits) in one atomic step of the store, so two games on
 // one save never lose each other's coins; returns the new balance.
 std::int32_t AddCoins(Store& store, std::int32_t change);
+// Takes `price` from "Coins" only when the balance is at least `price`, in one atomic step (two
+// games buying at once never take the balance below 0); true when the coins were taken.
+bool SpendCoins(Store& store, std::int32_t price);
 
 }  // namespace bd::progress

@@ -84,14 +84,13 @@ void Loader::UnlockWeek() {
         Log::Error("week " + std::to_string(week) + " has no price in weekCoinsWorth: it cannot be bought");
         return;
     }
-    const std::int32_t balance = store.GetInt(progress::kCoins);
     const std::int32_t price = weekCoinsWorth[static_cast<size_t>(week)];
-    // A balance equal to the price is enough.
-    if (price > balance) {
+    // A balance equal to the price is enough. The check and the subtraction are one step of the
+    // store, so another game on the same save cannot spend the same coins in between.
+    if (!progress::SpendCoins(store, price)) {
         OutOfCoins();
         return;
     }
-    progress::AddCoins(store, -price);
     progress::UnlockWeek(store, week);
     StartRoutine(AnimateText(price));
     SetActive(startBtn, true);

@@ -1,6 +1,8 @@
 #include "platform/store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -48,6 +50,9 @@ constexpr const char* kAddInt =
 constexpr const char* kSetIfGreater =
     "INSERT INTO progress (key, value) SELECT ?1, ?2 WHERE ?2 > " BD_READ_INT
     " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kTake =
+    "INSERT INTO progress (key, value) SELECT ?1, " BD_READ_INT " - ?2 WHERE " BD_READ_INT " >= ?2"
+    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 #undef BD_READ_INT
 
 struct Statement {
@@ -91,9 +96,8 @@ int ExecText(sqlite3* db, const char* sql, std::string* firstColumn) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// ExecText, tried again while another process holds the lock. Opening a store that other
-// processes open at the same moment (switching a new file to WAL, creating the table) can be
-// refused at once instead of waiting in the busy handler, where SQLite sees a possible deadlock.
+// ExecText, tried again while another process holds the lock (a step SQLite refuses at once,
+// without its busy handler, where it sees a possible deadlock).
 int ExecWaiting(sqlite3* db, const char* sql, std::string* firstColumn) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
@@ -104,6 +108,26 @@ int ExecWaiting(sqlite3* db, const char* sql, std::string* firstColumn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
+
+// Processes opening one store at once (two games started together) take turns for the open's
+// set-up: racing to set up a new file, SQLite refused some steps ("database is locked"), some only
+// after its whole busy timeout. The turn is a lock on a file beside the store, released when the
+// opener closes it (or dies).
+class OpenerTurn {
+public:
+    explicit OpenerTurn(const fs::path& dataDir) {
+        fd_ = ::open((dataDir / "progress.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);  // without the file (a read-only folder), no turns
+    }
+    ~OpenerTurn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenerTurn(const OpenerTurn&) = delete;
+    OpenerTurn& operator=(const OpenerTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 Opened Fail(sqlite3* db, OpenOutcome outcome, std::string reason) {
     sqlite3_close_v2(db);
@@ -193,11 +217,11 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& reason)
 struct Store::Impl {
     sqlite3* db = nullptr;
     fs::path file;
-    Statement set, getInt, getText, addInt, setIfGreater;
+    Statement set, getInt, getText, addInt, setIfGreater, take;
 
     ~Impl() {
         // Statements first, then the connection (the last connection checkpoints the log).
-        for (Statement* s : {&set, &getInt, &getText, &addInt, &setIfGreater}) {
+        for (Statement* s : {&set, &getInt, &getText, &addInt, &setIfGreater, &take}) {
             sqlite3_finalize(s->stmt);
             s->stmt = nullptr;
         }
@@ -206,7 +230,8 @@ struct Store::Impl {
 
     bool Prepare() {
         const std::pair<const char*, Statement*> all[] = {
-            {kSet, &set}, {kGetInt, &getInt}, {kGetText, &getText}, {kAddInt, &addInt}, {kSetIfGreater, &setIfGreater}};
+            {kSet, &set}, {kGetInt, &getInt}, {kGetText, &getText}, {kAddInt, &addInt}, {kSetIfGreater, &setIfGreater},
+            {kTake, &take}};
         for (const auto& [sql, s] : all)
             if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr) != SQLITE_OK) return false;
         return true;
@@ -266,6 +291,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
     if (ec) return inMemory("cannot create the data folder " + dataDir.string() + ": " + ec.message());
 
     const fs::path file = dataDir / kFileName;
+    const OpenerTurn turn(dataDir);
     Opened opened = OpenFile(file);
     if (opened.outcome == OpenOutcome::Damaged) {
         const fs::path aside = AsideName(file);
@@ -338,6 +364,19 @@ bool Store::SetIntIfGreater(std::string_view key, std::int32_t value) {
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return written;
+}
+
+bool Store::TakeInt(std::string_view key, std::int32_t amount) {
+    sqlite3_stmt* s = impl_->take.stmt;
+    if (!s || amount < 0) return false;
+    impl_->BindKey(s, key);
+    sqlite3_bind_int(s, 2, amount);
+    const int rc = sqlite3_step(s);
+    const bool taken = rc == SQLITE_DONE && sqlite3_changes(impl_->db) > 0;
+    if (rc != SQLITE_DONE) Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return taken;
 }
 
 std::int32_t Store::GetInt(std::string_view key) {

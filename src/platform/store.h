@@ -55,6 +55,8 @@ public:
     std::int32_t AddInt(std::string_view key, std::int32_t change);
     // Writes `value` only when it is greater than the value; true when it was written.
     bool SetIntIfGreater(std::string_view key, std::int32_t value);
+    // Subtracts `amount` (at least 0) only when the value is at least `amount`; true when it was.
+    bool TakeInt(std::string_view key, std::int32_t amount);
 
     // Every key with its value, sorted by key (bytewise). For tools; the game does not list keys.
     // Integers and texts are what the game writes; a real number or a blob (written by another

@@ -234,43 +234,60 @@ TEST_F(StoreTest, EveryAcknowledgedWriteSurvivesAKill) {
     }
 }
 
-// Several games on one save at once: each opens it at the same moment, adds coins and records
-// best scores while the others do the same. Every coin is there afterwards and the best score is
-// the best of all, since each read-change-write is one step that no other process can slip into.
+// Several games on one save at once: each opens it at the same moment, adds coins, records best
+// scores, then buys until the coins run out, while the others do the same. Every coin is there
+// afterwards or was bought, no purchase took the balance below 0, and the best score is the best
+// of all, since each read-change-write is one step that no other process can slip into.
 TEST_F(StoreTest, ManyProcessesAddingAtOnceLoseNothing) {
-    constexpr int kProcesses = 8, kAdds = 60;
-    int start[2];
+    constexpr int kProcesses = 8, kAdds = 60, kPrice = 1;
+    int start[2], bought[2];
     ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(bought), 0);
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(start[1]);
+            close(bought[0]);
             char go;
             if (read(start[0], &go, 1) != 0) _exit(20);  // all start together when the pipe closes
             Log::Capture log;
             auto store = Store::Open(dir.path);
             if (!store->Persistent()) _exit(21);
             for (int i = 0; i < kAdds; ++i) {
-                progress::AddCoins(*store, p + 1);
+                if (progress::AddCoins(*store, p + 1) < 0) _exit(23);
                 // Each process's scores rise, and they interleave with the others'.
                 progress::RecordBestScore(*store, "0Score", i * kProcesses + p);
             }
+            // Then buy a coin's worth at a time until the balance runs out: near 0 the purchases of
+            // all processes race for the last coins.
+            while (progress::SpendCoins(*store, kPrice))
+                if (write(bought[1], "b", 1) != 1) _exit(24);
+            if (store->GetInt("Coins") < 0) _exit(23);
             _exit(log.Lines().empty() ? 0 : 22);
         }
         children.push_back(child);
     }
     close(start[0]);
     close(start[1]);
+    close(bought[1]);
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "21: the store could not be opened on disk, 22: a log line";
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "21: the store could not be opened on disk, 22: a log line, 23: a balance below 0";
     }
+    int purchases = 0;
+    char c;
+    while (read(bought[0], &c, 1) == 1) ++purchases;
+    close(bought[0]);
+    EXPECT_GT(purchases, 0);
     auto store = Store::Open(dir.path);
-    EXPECT_EQ(store->GetInt("Coins"), kAdds * kProcesses * (kProcesses + 1) / 2) << "every coin of every process";
+    EXPECT_EQ(store->GetInt("Coins"), kAdds * kProcesses * (kProcesses + 1) / 2 - purchases * kPrice)
+        << "every coin of every process, less what was bought";
+    EXPECT_GE(store->GetInt("Coins"), 0);
     EXPECT_EQ(store->GetInt("0Score"), (kAdds - 1) * kProcesses + kProcesses - 1) << "the best of all";
 }
 
