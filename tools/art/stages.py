@@ -166,11 +166,12 @@ def stadium():
             c = colours[(i * 7 + row * 3) % len(colours)]
             s.circle(x, y, 17, c, INK, 3)
     band(s, 400, 24, "#e8ecff", OW)
+    # floodlights, their lamps clear of the banner strip across the top of the screen
     for x in (210, 1160):
-        s.rect(x - 10, 20, 20, 176, 4, "#8a8fb0", INK, OW)
-        s.rect(x - 60, 0, 120, 60, 8, "#e8ecff", INK, OW)
+        s.rect(x - 10, 120, 20, 76, 4, "#8a8fb0", INK, OW)
+        s.rect(x - 60, 72, 120, 56, 8, "#e8ecff", INK, OW)
         for i in range(3):
-            s.circle(x - 36 + i * 36, 30, 12, "#fff6b0", INK, 3)
+            s.circle(x - 36 + i * 36, 100, 12, "#fff6b0", INK, 3)
     # track and infield
     band(s, 424, 300, s.linear([(0, "#ff8a5c"), (1, "#d8583a")]), OW)
     for k, y in enumerate([470, 530, 610, 700]):
