@@ -67,9 +67,9 @@ int RunGameFromStart(Face& face, const GameRun& run) {
     int status = 0;
     while (!engine.QuitRequested()) {
         engine.Frame();
-        if (face.headless && !face.headless->ScriptFailure().empty()) {
-            Log::Error(face.headless->ScriptFailure());
-            std::printf("%s\n", face.headless->ScriptFailure().c_str());
+        if (const std::string failure = face.backend->ScriptFailure(); !failure.empty()) {
+            Log::Error(failure);
+            std::printf("%s\n", failure.c_str());
             status = 3;
             break;
         }

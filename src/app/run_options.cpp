@@ -52,9 +52,22 @@ Face MakeFace(const RunOptions& o, const WindowOptions& window) {
             return face;
         }
     }
+    // The script plays on either face.
+    std::vector<ScriptLine> script;
+    if (!o.script.empty()) {
+        auto text = ReadScriptFile(o.script, face.error);
+        if (!text) return face;
+        auto parsed = ParseScript(*text);
+        if (!parsed.error.empty()) {
+            face.error = o.script + ": " + parsed.error;
+            return face;
+        }
+        script = std::move(parsed.lines);
+    }
     if (!o.headless) {
         std::string whyNot;
         WindowOptions noisy = window;
+        noisy.script = script;
         noisy.jitterMinMs = jitterMin;
         noisy.jitterMaxMs = jitterMax;
         noisy.jitterSeed = o.seed;
@@ -64,16 +77,7 @@ Face MakeFace(const RunOptions& o, const WindowOptions& window) {
     }
     auto headless = std::make_unique<HeadlessBackend>(o.fps);
     if (!o.jitterMs.empty()) headless->SetJitter(jitterMin, jitterMax, o.seed);
-    if (!o.script.empty()) {
-        auto text = ReadScriptFile(o.script, face.error);
-        if (!text) return face;
-        auto parsed = ParseScript(*text);
-        if (!parsed.error.empty()) {
-            face.error = o.script + ": " + parsed.error;
-            return face;
-        }
-        headless->SetScript(std::move(parsed.lines));
-    }
+    headless->SetScript(std::move(script));
     face.headless = headless.get();
     face.backend = std::move(headless);
     return face;

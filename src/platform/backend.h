@@ -28,6 +28,8 @@ public:
     // On the main thread as the scene that listed `wanted` starts (`by` names it), or as a tool
     // scene turns a page: those pictures are the ones in use; the rest are released.
     virtual void UsePictures(const std::vector<std::string>& /*wanted*/, std::string_view /*by*/) {}
+    // Why the face's input script could not go on (a wait that timed out); empty while it runs.
+    virtual std::string ScriptFailure() const { return {}; }
 };
 
 }  // namespace bd

@@ -179,51 +179,11 @@ double HeadlessBackend::FrameDelta() {
     return (jMin_ + (jMax_ - jMin_) * u) / 1000.0;
 }
 
-void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
-    const double now = Time::unscaledTime;
-    bool sent = false;
-    while (next_ < script_.size() && script_[next_].time + scriptOffset_ <= now + 1e-9) {
-        const ScriptLine& line = script_[next_];
-        if (!line.wait) {
-            out.push_back(line.event);
-            sent = true;
-            ++next_;
-            continue;
-        }
-        // A wait after an input looks at what that input did: from the next frame on.
-        if (sent) break;
-        // A wait holds every later line until its button can be tapped.
-        if (waitSince_ < 0) waitSince_ = now;
-        if (Engine::Get().Clickable(line.event.name)) {
-            // The script's clock stood still while it was held: later lines keep their spacing.
-            scriptOffset_ += now - waitSince_;
-            Log::Debug("script: " + line.event.name + " can be clicked");
-            waitSince_ = -1;
-            ++next_;
-            continue;
-        }
-        if (now - waitSince_ >= line.waitTimeout - 1e-9) {
-            std::ostringstream why;
-            why << "script: waited " << line.waitTimeout << " s for " << line.event.name
-                << ", which never became clickable";
-            failure_ = why.str();
-            next_ = script_.size();
-            InputEvent quit;
-            quit.kind = InputEvent::Kind::Quit;
-            out.push_back(quit);
-        }
-        break;
-    }
-}
+void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) { script_.Poll(Time::unscaledTime, out); }
 
 void HeadlessBackend::OpenURL(std::string_view url) { Log::Info("headless: not opening " + std::string(url)); }
 
-void HeadlessBackend::SetScript(std::vector<ScriptLine> lines) {
-    script_ = std::move(lines);
-    next_ = 0;
-    waitSince_ = -1;
-    failure_.clear();
-}
+void HeadlessBackend::SetScript(std::vector<ScriptLine> lines) { script_.SetScript(std::move(lines)); }
 
 void HeadlessBackend::SetJitter(double minMs, double maxMs, std::uint64_t seed) {
     jitter_ = true;

@@ -16,18 +16,10 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/script_player.h"
 #include "platform/silent_audio.h"
 
 namespace bd {
-
-struct ScriptLine {
-    double time = 0;
-    InputEvent event;
-    bool wait = false;          // a wait for the button `event.name`, not an input
-    double waitTimeout = 60;    // run seconds
-    std::string action;  // the action's word ("click", "press", ...)
-    int lineNumber = 0;  // in the script's text, for messages
-};
 
 // The named actions a script may press and release (the keyboard's and the buttons' names).
 inline constexpr const char* kScriptActionNames[] = {"left", "down", "up", "right", "pause", "submit"};
@@ -66,19 +58,15 @@ public:
     // Frame times drawn uniformly from [minMs, maxMs] instead of the fixed step.
     void SetJitter(double minMs, double maxMs, std::uint64_t seed);
     // Adds to the script's clock (for scripts whose times count from a later moment).
-    void SetScriptOffset(double seconds) { scriptOffset_ = seconds; }
+    void SetScriptOffset(double seconds) { script_.SetOffset(seconds); }
     // Why the script could not go on (a wait that timed out); empty while it runs.
-    const std::string& ScriptFailure() const { return failure_; }
+    std::string ScriptFailure() const override { return script_.Failure(); }
 
     double step = 1.0 / 60.0;
 
 private:
     SilentAudio audio_;
-    std::vector<ScriptLine> script_;
-    size_t next_ = 0;
-    double scriptOffset_ = 0;
-    double waitSince_ = -1;  // run time the current wait began; < 0: none
-    std::string failure_;
+    ScriptPlayer script_;
     bool jitter_ = false;
     double jMin_ = 0, jMax_ = 0;
     std::uint64_t jState_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/silent_audio.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/letterbox.h"
@@ -41,6 +42,7 @@ public:
         SDL_DisplayMode mode;
         if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
         UpdateView();
+        script_.SetScript(options.script);
         pictures_ = std::make_unique<WindowPictures>(renderer_);
         pictures_->SetScale(box_.ScaleY());
         painter_->SetPictures([this](const std::string& name) { return pictures_->Find(name); });
@@ -80,7 +82,10 @@ public:
             }
             if (input_.Translate(e, out)) ToggleFullscreen();
         }
+        script_.Poll(Time::unscaledTime, out);
     }
+
+    std::string ScriptFailure() const override { return script_.Failure(); }
 
     void Draw() override {
         UpdateView();
@@ -182,6 +187,7 @@ private:
     bool viewSet_ = false;
     int refreshRate_ = 60;
     std::unique_ptr<WindowPictures> pictures_;
+    ScriptPlayer script_;
     std::uint64_t rescaleSince_ = 0;
     float rescaleScale_ = 0;
 };

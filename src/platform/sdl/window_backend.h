@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/script_player.h"
 #include "platform/engine.h"
 
 struct SDL_Renderer;
@@ -23,6 +24,8 @@ struct WindowOptions {
     double jitterMinMs = 0;
     double jitterMaxMs = 0;
     std::uint64_t jitterSeed = 1;
+    // Input lines played after the player's own, on the run's real clock (as headless).
+    std::vector<ScriptLine> script;
 };
 
 std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::string& whyNot);
