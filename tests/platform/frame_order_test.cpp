@@ -107,7 +107,8 @@ TEST(FrameOrder, TheTenStepsOfOneFrameRunInTheirOrder) {
                                 GameObject& victim = GameObject::Create("Victim");
                                 victim.AddComponent<Victim>();
                                 probe.victim = &victim;
-                            }});
+                            },
+                            {}});
     SceneManager::LoadScene("Order");
     InputEvent click;
     click.kind = InputEvent::Kind::ClickNamed;
