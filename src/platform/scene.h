@@ -31,10 +31,10 @@ private:
 
 struct SceneDefinition {
     std::string name;
-    std::function<void()> build;  // creates the scene's objects on the main thread
+    std::function<void()> build = nullptr;  // creates the scene's objects on the main thread
     // Preparation that may run on another thread before the build (loading files); each item
     // is one step of the progress.
-    std::function<std::vector<std::function<void()>>()> preparation;
+    std::function<std::vector<std::function<void()>>()> preparation = nullptr;
     // The pictures the scene shows (names, or prefixes ending in '*'), asked for on the main
     // thread as the load begins (it may read the run state). The window face rasterizes them
     // during the load and releases the pictures the scene does not list; a picture drawn without
