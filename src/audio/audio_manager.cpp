@@ -22,7 +22,14 @@ Sound* AudioManager::Find(std::vector<Sound>& list, std::string_view name) {
 }
 
 AudioSource& AudioManager::SourceOf(Sound& s) {
-    if (AudioSource* existing = s.audioSource.Get()) return *existing;
+    if (AudioSource* existing = s.audioSource.Get()) {
+        // A track released for another song's is decoded again when it is asked for again.
+        if (!existing->clip && !s.clipName.empty()) {
+            s.audioclip = Audio::LoadClip(s.clipName);
+            existing->clip = s.audioclip;
+        }
+        return *existing;
+    }
     if (!s.audioclip && !s.clipName.empty()) s.audioclip = Audio::LoadClip(s.clipName);
     AudioSource& src = gameObject().AddComponent<AudioSource>();
     s.audioSource = &src;
@@ -53,6 +60,31 @@ void AudioManager::Stop(std::string_view soundName) {
     if (AudioSource* src = s->audioSource.Get()) src->Stop();
 }
 
+namespace {
+
+// "tin-cup-rally-Inst" -> "tin-cup-rally": the song a track belongs to.
+std::string_view SongOf(std::string_view track) {
+    for (std::string_view suffix : {std::string_view("-Inst"), std::string_view("-Voices")})
+        if (track.ends_with(suffix)) return track.substr(0, track.size() - suffix.size());
+    return track;
+}
+
+}  // namespace
+
+void AudioManager::ReleaseTracksBut(std::string_view song) {
+    for (std::vector<Sound>* list : {&songs, &voices}) {
+        for (Sound& s : *list) {
+            if (SongOf(s.name) == song) continue;
+            AudioSource* src = s.audioSource.Get();
+            if (src && src->IsPlaying()) continue;
+            if (!s.audioclip && !(src && src->clip)) continue;
+            if (src) src->clip.reset();
+            s.audioclip.reset();
+            Audio::ForgetClip(s.clipName);
+        }
+    }
+}
+
 AudioSource* AudioManager::GetAudioSource(std::string_view soundName) {
     auto& list = soundName.find("Inst") != std::string_view::npos ? songs : voices;
     Sound* s = Find(list, soundName);
@@ -61,6 +93,9 @@ AudioSource* AudioManager::GetAudioSource(std::string_view soundName) {
         Log::Debug("no track called " + std::string(soundName));
         return nullptr;
     }
+    // One song's tracks at a time stay decoded: a run that plays every song keeps the memory of
+    // one, not of all (a decoded song is tens of megabytes).
+    ReleaseTracksBut(SongOf(soundName));
     return &SourceOf(*s);
 }
 

@@ -44,6 +44,9 @@ public:
     // The audio source of a track, made if needed but not played: searched in `songs` when the
     // name contains "Inst", otherwise in `voices`. Nullptr (and "Sound Not Found") when absent.
     AudioSource* GetAudioSource(std::string_view soundName);
+    // Lets go of the decoded clips of every song but `song` (tracks still playing are kept);
+    // GetAudioSource does this, so only one song's tracks stay decoded.
+    void ReleaseTracksBut(std::string_view song);
 
 private:
     static Sound* Find(std::vector<Sound>& list, std::string_view name);

@@ -52,6 +52,8 @@ void Loader::Start() {
     if (duplicate_) return;
     // The story page always opens on week 0.
     GameData::weekID = 0;
+    // No battle's tracks are needed on the menu: their decoded sound goes.
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->ReleaseTracksBut({});
     Store& store = Store::Instance();
     if (coins) coins->text = std::to_string(store.GetInt(progress::kCoins));
     WriteBestScore(0);

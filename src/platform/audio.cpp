@@ -81,6 +81,11 @@ std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
     return cache.emplace(std::string(name), clip).first->second;
 }
 
+void ForgetClip(std::string_view name) {
+    std::lock_guard<std::mutex> hold(CacheLock());
+    if (auto it = Cache().find(name); it != Cache().end()) Cache().erase(it);
+}
+
 void ClearClipCache() {
     std::lock_guard<std::mutex> hold(CacheLock());
     Cache().clear();

@@ -69,6 +69,8 @@ namespace Audio {
 // Loads "audio/<name>.wav" (or .ogg) from the resources; cached by name.
 std::shared_ptr<AudioClip> LoadClip(std::string_view name);
 void ClearClipCache();
+// Drops one clip from the cache; it is freed once nothing else holds it.
+void ForgetClip(std::string_view name);
 // The global pause of all audio: every source holds its place until resumed.
 void SetPause(bool paused);
 bool Paused();

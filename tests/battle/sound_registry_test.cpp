@@ -74,6 +74,32 @@ TEST_F(SoundRegistry, GetAudioSourceMakesTheSourceWithoutPlayingItAndPlayUsesAno
     EXPECT_FALSE(track->IsPlaying());
 }
 
+TEST_F(SoundRegistry, OnlyOneSongsTracksStayDecoded) {
+    TestContent::WriteSound("other-Inst", 3);
+    TestContent::WriteSound("other-Voices", 3);
+    AudioManager& audio = Make();
+    audio.songs.push_back(audio.songs[0]);
+    audio.songs.back().name = audio.songs.back().clipName = "other-Inst";
+    audio.voices.push_back(audio.voices[0]);
+    audio.voices.back().name = audio.voices.back().clipName = "other-Voices";
+    AudioSource* inst = audio.GetAudioSource("song-Inst");
+    AudioSource* voices = audio.GetAudioSource("song-Voices");
+    ASSERT_TRUE(inst && voices && inst->clip && voices->clip);
+    inst->Play();
+    AudioSource* other = audio.GetAudioSource("other-Inst");
+    ASSERT_TRUE(other && other->clip);
+    EXPECT_TRUE(inst->clip) << "a track still playing is kept";
+    EXPECT_FALSE(voices->clip) << "the other song's stopped track is let go";
+    inst->Stop();
+    audio.GetAudioSource("other-Voices");
+    EXPECT_FALSE(inst->clip);
+    // Asked for again, a released track is decoded again, on the same source.
+    EXPECT_EQ(audio.GetAudioSource("song-Inst"), inst);
+    ASSERT_TRUE(inst->clip);
+    EXPECT_NEAR(inst->clip->length, 3, 1e-6);
+    EXPECT_FALSE(other->clip);
+}
+
 TEST_F(SoundRegistry, UnknownNamesAreLoggedAndDoNothing) {
     AudioManager& audio = Make();
     log.Clear();
