@@ -160,12 +160,21 @@ void GameManager::StoryMode(int weekID) {
 
 void GameManager::FreePlay() {
     Log::Info("Freeplay");
-    const std::optional<int> found = roster::FreePlayWeek(GameData::songName);
+    std::optional<int> found = roster::FreePlayWeek(GameData::songName);
+    // Any other song the free-play list offers plays too: its week's normal chart at its place,
+    // on the stage and against the opponent the story gives it.
+    int place = 0;
+    if (!found) {
+        if (const auto where = Roster::Current().FindSong(GameData::songName)) {
+            found = where->week;
+            place = where->position;
+        }
+    }
     if (found) Log::Info(GameData::songName);
     const int position = found.value_or(-1);
     GameData::songID = 0;
     if (position < 0 || static_cast<size_t>(position) >= weeks.size()) {
-        CannotPlay("free-play song \"" + GameData::songName + "\" is not one the battle plays");
+        CannotPlay("free-play song \"" + GameData::songName + "\" is in no week");
         return;
     }
     week = weeks[static_cast<size_t>(position)];
@@ -174,18 +183,22 @@ void GameManager::FreePlay() {
                    "\" cannot be played: its record has errors");
         return;
     }
-    ReadChart(&week.jsonFilesNormal, 0);
-    if (!week.songs.empty()) TakeTracks(week.songs[0]);
-    if (const std::string* stage = At(week.backgrounds, 0, "stage"))
+    if (place >= static_cast<int>(week.songs.size())) place = 0;
+    ReadChart(&week.jsonFilesNormal, static_cast<size_t>(place));
+    if (!week.songs.empty()) TakeTracks(week.songs[static_cast<size_t>(place)]);
+    // The stage and opponent of the song's place in the story: one on for each switch reached.
+    int scene = 0;
+    for (int id : week.switchIDs) scene += id >= 0 && id <= place && place > 0;
+    if (const std::string* stage = At(week.backgrounds, scene, "stage"))
         background = Place(*stage, backgroundParent.Get(), "stage");
     player1 = Place(week.player1, player1Parent.Get(), "player");
     if (player1) player1Anim = player1->GetComponent<Animator>();
     PlaceIcon(week.player1Icon, player1IconParent.Get(), 52.6f, player1Icon);
-    if (const std::string* opponent = At(week.players2, 0, "opponent")) {
+    if (const std::string* opponent = At(week.players2, scene, "opponent")) {
         player2 = Place(*opponent, player2Parent.Get(), "opponent");
         if (player2) player2Anim = player2->GetComponent<Animator>();
     }
-    if (const std::string* icon = At(week.players2Icons, 0, "opponent icon"))
+    if (const std::string* icon = At(week.players2Icons, scene, "opponent icon"))
         PlaceIcon(*icon, player2IconParent.Get(), -56.4f, player2Icon);
 }
 

@@ -49,7 +49,11 @@ RecordedResult RecordResult(Store& store, const Week& week, std::int32_t playedS
     GameData::score = result::Score({GameData::sick, GameData::good, GameData::combo, GameData::bad, GameData::miss});
     if (GameData::gameMode == kFreePlay) {
         const int id = GameData::songID;
-        if (id >= 0 && id < songs)
+        // The song played is the one chosen; it is the week's first only for the first songs.
+        const bool chosen = std::find(week.songs.begin(), week.songs.end(), GameData::songName) != week.songs.end();
+        if (chosen)
+            progress::RecordBestScore(store, progress::SongScoreKey(GameData::songName), GameData::score);
+        else if (id >= 0 && id < songs)
             progress::RecordBestScore(store, progress::SongScoreKey(week.songs[static_cast<size_t>(id)]), GameData::score);
         else
             Log::Error("result: the week has no song " + std::to_string(id) + " to keep a best score for");

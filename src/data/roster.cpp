@@ -70,6 +70,16 @@ std::vector<std::string> Roster::WeeksNames() const {
     return names;
 }
 
+std::optional<Roster::SongPlace> Roster::FindSong(std::string_view song) const {
+    for (const RosterWeek& w : weeks_) {
+        if (!w.week) continue;
+        const auto& songs = w.week->songs;
+        for (size_t i = 0; i < songs.size(); ++i)
+            if (songs[i] == song) return SongPlace{w.number, static_cast<int>(i)};
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> Roster::Songs() const {
     std::vector<std::string> songs;
     for (const RosterWeek& w : weeks_)

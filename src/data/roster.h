@@ -73,6 +73,12 @@ public:
     std::vector<std::string> WeeksNames() const;
     // Every song of every playable week, in week order.
     std::vector<std::string> Songs() const;
+    // Where a song is: the first playable week that lists it, and its position there.
+    struct SongPlace {
+        int week = 0;
+        int position = 0;
+    };
+    std::optional<SongPlace> FindSong(std::string_view song) const;
 
 private:
     std::vector<RosterWeek> weeks_;

@@ -41,8 +41,10 @@ std::vector<std::string> BattlePictures() {
                                     "panel-*",   "button-*",      "slider-*",      "coin"};
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
-    const std::optional<int> weekNumber =
+    std::optional<int> weekNumber =
         GameData::gameMode == kStoryMode ? std::optional<int>(GameData::weekID) : roster::FreePlayWeek(GameData::songName);
+    if (!weekNumber && GameData::gameMode != kStoryMode)
+        if (const auto where = roster.FindSong(GameData::songName)) weekNumber = where->week;
     const Week* week = nullptr;
     if (weekNumber)
         if (auto found = roster.Playable(*weekNumber)) week = *found;

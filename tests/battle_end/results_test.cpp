@@ -13,6 +13,19 @@ using Results = BattleEndTest;
 
 int Number(const Ref<Text>& t) { return t ? std::stoi(t->text) : -1; }
 
+TEST_F(Results, AnyListedSongPlaysInFreePlayAndKeepsItsOwnBestScore) {
+    StartFreePlay("w2-b");  // not a week's first song
+    ASSERT_TRUE(Gm().songInst && Gm().songInst->clip);
+    EXPECT_EQ(Gm().songInst->clip->name, "w2-b-Inst");
+    EXPECT_EQ(Gm().songVoices->clip->name, "w2-b-Voices");
+    EXPECT_EQ(GameData::songID, 0);
+    ASSERT_TRUE(RunUntil([&] { return Gm().songEnds; }));
+    SetCounts(2, 0, 0, 0, 0);
+    RunToResult();
+    EXPECT_EQ(Saved().GetInt("w2-bScore"), 700);
+    EXPECT_EQ(Saved().GetInt("w2-aScore"), 0) << "not the week's first song's";
+}
+
 TEST_F(Results, FreePlayShowsTheCountsScoreAndReward) {
     StartFreePlay("tutorial");
     ASSERT_TRUE(RunUntil([&] { return Gm().songEnds; }));
