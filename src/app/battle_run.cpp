@@ -62,7 +62,10 @@ std::string ReportJson(const Figures& f) {
         // The song played: the run state's number has moved on after a won story song.
         const int id = GameData::gameMode == kStoryMode ? gm->songID : GameData::songID;
         if (id >= 0 && static_cast<size_t>(id) < gm->week.songs.size()) song = gm->week.songs[static_cast<size_t>(id)];
-        if (GameData::gameMode != kStoryMode && !GameData::songName.empty()) song = GameData::songName;
+        // In free play the song chosen, when the week lists it (a song that is not the week's first).
+        if (GameData::gameMode != kStoryMode &&
+            std::find(gm->week.songs.begin(), gm->week.songs.end(), GameData::songName) != gm->week.songs.end())
+            song = GameData::songName;
     }
     const bool free = GameData::gameMode != kStoryMode;
     const float health = UiManager::instance && UiManager::instance->scoreBar ? UiManager::instance->scoreBar->Value() : 0;
