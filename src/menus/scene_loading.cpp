@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <system_error>
 
 #include "platform/freeze.h"
@@ -54,7 +55,8 @@ Routine LoadSceneWithProgress(std::string scene, LoadingView view) {
     if (view.shownFirst) view.shownFirst->SetActive(true);
     // The first wait is scaled time, so a full-screen ad offered on the way delays the load.
     co_await Seconds{view.firstWait};
-    const LoadingHold hold;
+    std::optional<LoadingHold> hold;
+    if (view.holdFreeze) hold.emplace();
     std::shared_ptr<AsyncOperation> load = SceneManager::LoadSceneAsync(scene);
     load->allowSceneActivation = false;
     if (view.handle) *view.handle = load;

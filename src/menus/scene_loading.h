@@ -35,6 +35,9 @@ struct LoadingView {
     bool logSlider = false;      // log the slider's value each frame
     // Where the loader keeps the running load's handle (its private field); may be null.
     std::shared_ptr<AsyncOperation>* handle = nullptr;
+    // Hold the freeze as `Loading` while the scene loads (the scene being left stands still).
+    // The title leaves it off: its music plays on into the menu without a gap.
+    bool holdFreeze = true;
 };
 
 // "Loading 45%" for a slider value of 0.455 written whole; "Loading 45.5%" written decimal.

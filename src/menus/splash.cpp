@@ -42,6 +42,7 @@ Routine Splash::LoadMainMenu() {
     view.firstWait = 0.08;
     view.percentage = menus::Percentage::Whole;
     view.handle = &async;
+    view.holdFreeze = false;  // the title music plays on into the menu, without a pause
     return menus::LoadSceneWithProgress(kMenuScene, view);
 }
 

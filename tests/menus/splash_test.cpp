@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "audio/audio_manager.h"
+#include "platform/audio.h"
 #include "data/progress_keys.h"
 #include "menus/splash.h"
 #include "platform/animator.h"
@@ -57,6 +58,7 @@ protected:
     std::vector<std::string> RunUntilMenu() {
         std::vector<std::string> texts;
         auto note = [&] {
+            pausedWhileLoading |= Audio::Paused();
             if (Find(scenes::kTitleLoadingText) && (texts.empty() || texts.back() != LoadingText().text))
                 texts.push_back(LoadingText().text);
         };
@@ -84,6 +86,7 @@ protected:
         return texts;
     }
     static inline int menuBuilt = 0;
+    bool pausedWhileLoading = false;
     static inline std::atomic<int> released{0};
 };
 
@@ -143,6 +146,7 @@ TEST_F(Title, TheButtonEnterOrATapAnywhereLoadsTheMenuWithWholePercentagesAndThe
                                                    "Loading 51%", "Loading 64%", "Loading 77%", "Loading 100%"}));
         EXPECT_EQ(texts.back(), "Loading 100%");
         EXPECT_EQ(face.audio.stops["Splash-Intro"], 0) << "the title music plays on into the menu";
+        EXPECT_FALSE(pausedWhileLoading) << "without a pause while the menu loads";
         ASSERT_TRUE(AudioManager::instance);
         menuBuilt = 0;
     }
