@@ -7,12 +7,10 @@
 namespace bd {
 
 void BannerAdManager::Awake() {
-    if (Instance && Instance.Get() != this) {
+    if (!ClaimSingleInstance(Instance, *this)) {
         duplicate_ = true;
-        Destroy(Owner());
         return;
     }
-    Instance = this;
 }
 
 void BannerAdManager::Start() {

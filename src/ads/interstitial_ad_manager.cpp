@@ -8,12 +8,10 @@
 namespace bd {
 
 void InterstitialAdManager::Awake() {
-    if (Instance && Instance.Get() != this) {
+    if (!ClaimSingleInstance(Instance, *this)) {
         duplicate_ = true;
-        Destroy(Owner());
         return;
     }
-    Instance = this;
 }
 
 void InterstitialAdManager::OnEnable() {

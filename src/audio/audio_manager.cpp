@@ -8,11 +8,7 @@ void AudioManager::Awake() {
     // Kept first, so that the duplicate check below also sees a registry that came with an
     // earlier scene; a second registry then removes itself.
     DontDestroyOnLoad(gameObject());
-    if (instance && instance.Get() != this) {
-        Destroy(Owner());
-        return;
-    }
-    instance = this;
+    ClaimSingleInstance(instance, *this);
 }
 
 Sound* AudioManager::Find(std::vector<Sound>& list, std::string_view name) {

@@ -21,11 +21,7 @@ Vec3 ScreenPositionOf(const GameObject& hudObject) {
 }
 
 void ArrowController::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(Owner());
-        return;
-    }
-    instance = this;
+    ClaimSingleInstance(instance, *this);
 }
 
 void ArrowController::Start() {

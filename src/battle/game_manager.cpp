@@ -17,11 +17,7 @@
 namespace bd {
 
 void GameManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(Owner());
-        return;
-    }
-    instance = this;
+    if (!ClaimSingleInstance(instance, *this)) return;
     BattleLink::current = this;
 }
 

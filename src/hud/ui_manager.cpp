@@ -7,11 +7,7 @@
 namespace bd {
 
 void UiManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(Owner());
-        return;
-    }
-    instance = this;
+    if (!ClaimSingleInstance(instance, *this)) return;
     // Counts left from an earlier battle are not this battle's misses.
     ResyncFeedback();
 }

@@ -40,12 +40,10 @@ std::string HighScoreText(std::int32_t best) {
 
 void Loader::Awake() {
     // A menu controller whose scene is gone reads as empty, so each new menu gets a working one.
-    if (instance && instance.Get() != this) {
+    if (!ClaimSingleInstance(instance, *this)) {
         duplicate_ = true;
-        Destroy(Owner());
         return;
     }
-    instance = this;
 }
 
 void Loader::Start() {

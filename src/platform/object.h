@@ -249,6 +249,19 @@ inline void Destroy(GameObject& obj) { Destroy(&obj); }
 // Destroys after `seconds` of scaled time.
 void Destroy(GameObject* obj, double seconds);
 
+// The single-instance rule of the game's controllers: `self` becomes `instance` unless another
+// live one holds it; then `self`'s object destroys itself and the answer is false. An instance
+// whose scene was unloaded reads as empty, so the next scene's controller takes over.
+template <class T>
+bool ClaimSingleInstance(Ref<T>& instance, T& self) {
+    if (instance && instance.Get() != &self) {
+        Destroy(self.Owner());
+        return false;
+    }
+    instance = &self;
+    return true;
+}
+
 // Keeps a root object (and its children) alive across scene changes.
 void DontDestroyOnLoad(GameObject& obj);
 
