@@ -81,7 +81,7 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
     text.color = Color::Hex(0xf6eedc);
     text.richText = false;  // lines are typed a character at a time: no half-typed tags
     text.raycastTarget = false;
-    GameObject& hint = Widget("ContinueHint", &box, {1, 0}, {-160, 48}, {220, 30});
+    GameObject& hint = Widget("ContinueHint", &box, {1, 0}, {-190, 50}, {220, 30});
     auto& hintText = hint.AddComponent<Text>();
     hintText.text = "tap or Enter";
     hintText.fontSize = 20;
