@@ -16,7 +16,8 @@ void FreePlayCursor::Tint(GameObject* entry, bool on) {
     if (!b) return;
     const Color locked = Button{}.disabledColor;
     b->normalColor = on ? highlightColor : Color::White();
-    b->disabledColor = on ? Color{highlightColor.r, highlightColor.g, highlightColor.b, locked.a} : locked;
+    // A locked entry stays see-through, but takes the highlight's colour too.
+    b->disabledColor = on ? Color{highlightColor.r, highlightColor.g, highlightColor.b, 0.8f} : locked;
 }
 
 void FreePlayCursor::OnEnable() {

@@ -12,7 +12,7 @@ public:
     Ref<ScrollRect> list;
     Ref<GameObject> entries;  // holds the song entries, in order
     float rowHeight = 112;
-    Color highlightColor = Color::Hex(0xffe08a);
+    Color highlightColor = Color::Hex(0xffb040);
 
     // The page opens with the first entry highlighted and the list at its top.
     void OnEnable() override;
