@@ -217,18 +217,16 @@ Routine GameManager::GetReady() {
         if (UiManager* u = UiManager::instance.Get()) u->ShowCountDown(step);
     };
 
-    play("Intro1");
-    co_await Seconds{kStep};
-    picture(UiManager::StartPicture::kReady);
-    play("Intro2");
-    co_await Seconds{kStep};
-    picture(UiManager::StartPicture::kSet);
-    play("Intro3");
-    co_await Seconds{kStep};
-    picture(UiManager::StartPicture::kGo);
-    play("IntroGo");
-    co_await Seconds{kStep};
-    picture(UiManager::StartPicture::kNone);
+    // Each step: its picture (none before the first sound), its sound, a wait.
+    using Picture = UiManager::StartPicture;
+    constexpr std::pair<Picture, const char*> kSteps[] = {
+        {Picture::kNone, "Intro1"}, {Picture::kReady, "Intro2"}, {Picture::kSet, "Intro3"}, {Picture::kGo, "IntroGo"}};
+    for (const auto& [shown, sound] : kSteps) {
+        if (shown != Picture::kNone) picture(shown);
+        play(sound);
+        co_await Seconds{kStep};
+    }
+    picture(Picture::kNone);
     if (UiManager* u = UiManager::instance.Get()) u->DisplayPrototypeUI(true);
     co_await Seconds{kStep};
 
