@@ -34,13 +34,13 @@ inline LongestChart FindLongestHardChart() {
     for (int w = 0;; ++w) {
         WeekResult week = LoadWeek("week" + std::to_string(w));
         if (!week) break;
-        for (size_t s = 0; s < week.week->songs.size(); ++s) {
-            ChartResult chart = LoadChart(week.week->jsonFilesHard[s]);
+        for (size_t s = 0; s < week->songs.size(); ++s) {
+            ChartResult chart = LoadChart(week->jsonFilesHard[s]);
             if (!chart) continue;
             double last = 0;
-            for (const Note& n : chart.root->song.notes)
+            for (const Note& n : chart->song.notes)
                 for (const NoteEntry& e : n.sectionNotes) last = std::max(last, e.time * 0.001);
-            if (last > best.lastNoteSeconds) best = {w, static_cast<int>(s), week.week->songs[s], last};
+            if (last > best.lastNoteSeconds) best = {w, static_cast<int>(s), week->songs[s], last};
         }
     }
     return best;

@@ -63,10 +63,10 @@ void BM_ChartMapping(benchmark::State& state) {
     for (auto _ : state) {
         bd::ChartResult r = bd::MapChart(text, "large.json");
         if (!r) {
-            state.SkipWithError(r.errors[0].c_str());
+            state.SkipWithError(r.error().lines[0].c_str());
             break;
         }
-        sections = r.root->song.notes.size();
+        sections = r->song.notes.size();
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -73,11 +73,11 @@ int CheckChartCommand(int argc, char** argv) {
         }
         ChartResult result = ReadChartFile(file);
         if (result) {
-            Warn(file, *result.root);
+            Warn(file, *result);
             continue;
         }
         ++bad;
-        for (const std::string& line : result.errors) std::printf("%s\n", line.c_str());
+        for (const std::string& line : result.error().lines) std::printf("%s\n", line.c_str());
     }
     std::printf("%zu checked, %d bad\n", files.size(), bad);
     return bad > 0 ? 1 : 0;

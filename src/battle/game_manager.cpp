@@ -105,7 +105,7 @@ void GameManager::ReadChart(const std::vector<std::string>* charts, size_t index
         CannotPlay("chart " + (*charts)[index] + " cannot be read");
         return;
     }
-    rootSong = std::move(chart.root);
+    rootSong = std::move(*chart);
 }
 
 void GameManager::TakeTracks(const std::string& song) {

@@ -98,30 +98,21 @@ void Read(const json::Value& v, NoteEntry& out, json::Context& cx) {
 ChartResult MapChart(const std::string& text, std::string_view source) {
     thread_local json::Parser parser;
     json::Context cx{std::string(source)};
-    ChartResult result;
     Root root;
-    if (json::Map(parser, text, root, cx)) {
-        result.root = std::move(root);
-    } else {
-        result.errors = cx.Problems();
-    }
-    return result;
+    if (!json::Map(parser, text, root, cx)) return Error(cx.Problems());
+    return root;
 }
 
 ChartResult ReadChartFile(const std::string& file) {
     auto text = Resources::ReadFile(file);
-    if (!text) return {std::nullopt, {file + ": cannot be read"}};
+    if (!text) return Error(file + ": cannot be read");
     return MapChart(*text, file);
 }
 
 ChartResult LoadChart(std::string_view resourcePath) {
-    ChartResult result;
-    if (auto text = Resources::LoadText(resourcePath)) {
-        result = MapChart(*text, resourcePath);
-    } else {
-        result.errors.push_back(std::string(resourcePath) + ": no such resource");
-    }
-    for (const std::string& e : result.errors) Log::Error("chart cannot be played: " + e);
+    auto text = Resources::LoadText(resourcePath);
+    ChartResult result = text ? MapChart(*text, resourcePath) : Error(std::string(resourcePath) + ": no such resource");
+    for (const std::string& e : result.error().lines) Log::Error("chart cannot be played: " + e);
     return result;
 }
 

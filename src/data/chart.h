@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/json_mapper.h"
+#include "platform/result.h"
 
 namespace bd {
 
@@ -55,13 +56,9 @@ struct Root {
     std::vector<Note> notes;   // the top-level list; the battle never reads it
 };
 
-// The outcome of reading a chart: a complete Root, or no Root and the problems, each line naming
-// the source and the key path ("charts/x.json: song.notes[3].sectionNotes[7]: ...").
-struct ChartResult {
-    std::optional<Root> root;
-    std::vector<std::string> errors;
-    explicit operator bool() const { return root.has_value(); }
-};
+// The outcome of reading a chart: a complete Root, or the problems, each line naming the source
+// and the key path ("charts/x.json: song.notes[3].sectionNotes[7]: ...").
+using ChartResult = Result<Root>;
 
 // Maps chart text; `source` names it in the errors. Uses one long-lived parser per thread.
 ChartResult MapChart(const std::string& text, std::string_view source);

@@ -35,9 +35,9 @@ Roster Roster::Load() {
         if (!Resources::Find("Weeks/" + entry.recordName)) break;
         WeekResult w = LoadWeek(entry.recordName);
         if (w) {
-            entry.week = std::move(w.week);
+            entry.week = std::move(*w);
         } else {
-            entry.errors = std::move(w.errors);
+            entry.errors = w.error().lines;
             for (const std::string& e : entry.errors) Log::Error("week roster: " + e);
             Log::Error("week roster: week " + std::to_string(n) + " cannot be played; the other weeks can");
         }

@@ -82,30 +82,26 @@ void CheckShape(const Week& w, std::string_view source, std::vector<std::string>
 WeekResult MapWeek(const std::string& text, std::string_view source) {
     thread_local json::Parser parser;
     json::Context cx{std::string(source)};
-    WeekResult result;
     Week week;
-    if (!json::Map(parser, text, week, cx)) {
-        result.errors = cx.Problems();
-        return result;
-    }
-    CheckShape(week, source, result.errors);
-    if (result.errors.empty()) result.week = std::move(week);
-    return result;
+    if (!json::Map(parser, text, week, cx)) return Error(cx.Problems());
+    std::vector<std::string> errors;
+    CheckShape(week, source, errors);
+    if (!errors.empty()) return Error(std::move(errors));
+    return week;
 }
 
 WeekResult LoadWeek(std::string_view name) {
     const std::string path = "Weeks/" + std::string(name);
     auto text = Resources::LoadText(path);
-    if (!text) return {std::nullopt, {path + ": no such resource"}};
+    if (!text) return Error(path + ": no such resource");
     return MapWeek(*text, path);
 }
 
 WeekResult LoadWeek(std::string_view name, const TemplateExists& exists) {
-    WeekResult result = LoadWeek(name);
-    if (!result) return result;
-    result.errors = ResolveTemplates(*result.week, "Weeks/" + std::string(name), exists);
-    if (!result.errors.empty()) result.week.reset();
-    return result;
+    Week week = BD_TRY(LoadWeek(name));
+    std::vector<std::string> unknown = ResolveTemplates(week, "Weeks/" + std::string(name), exists);
+    if (!unknown.empty()) return Error(std::move(unknown));
+    return week;
 }
 
 std::vector<std::string> ResolveTemplates(const Week& week, std::string_view source,

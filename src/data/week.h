@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace bd {
 
 struct Week {
@@ -31,11 +33,8 @@ struct Week {
     const std::vector<std::string>* ChartsFor(std::string_view difficulty) const;
 };
 
-struct WeekResult {
-    std::optional<Week> week;
-    std::vector<std::string> errors;  // each line names the week and the field
-    explicit operator bool() const { return week.has_value(); }
-};
+// A week, or its problems (each line names the week and the field).
+using WeekResult = Result<Week>;
 
 // Does a template of this name exist? (The scenes' registry: bd::Templates::Has.)
 using TemplateExists = std::function<bool(std::string_view name)>;

@@ -39,7 +39,11 @@ public:
     T* operator->() { return &std::get<0>(state_); }
     const T* operator->() const { return &std::get<0>(state_); }
 
-    const Error& error() const& { return std::get<1>(state_); }
+    // What went wrong; no lines on success.
+    const Error& error() const& {
+        static const Error none;
+        return ok() ? none : std::get<1>(state_);
+    }
     Error&& error() && { return std::get<1>(std::move(state_)); }
 
 private:

@@ -167,7 +167,7 @@ protected:
         const std::string difficulty = stem.substr(stem.rfind('-') + 1);
         std::vector<PlayerNote> notes;
         double last = 0;
-        for (const Note& section : chart.root->song.notes)
+        for (const Note& section : chart->song.notes)
             for (const NoteEntry& e : section.sectionNotes) {
                 last = std::max(last, (e.time + std::max(e.holdLength, 0.0f)) * 0.001);
                 if (section.mustHitSection) notes.push_back({e.time * 0.001, e.lane});

@@ -30,8 +30,8 @@ TEST(ChartMapping, ReadsEveryFieldOfAFullChart) {
       "bmp": 140, "sections": 3, "notes": [{"sectionNotes": [[9, 1, 0]]}]
     })";
     ChartResult r = Map(text);
-    ASSERT_TRUE(r) << (r.errors.empty() ? "" : r.errors[0]);
-    const Root& root = *r.root;
+    ASSERT_TRUE(r) << (r.error().lines.empty() ? "" : r.error().lines[0]);
+    const Root& root = *r;
     EXPECT_EQ(root.bpm, 140);
     EXPECT_EQ(root.sections, 3);
     ASSERT_EQ(root.notes.size(), 1u);
@@ -71,26 +71,26 @@ TEST(ChartMapping, EdgeCasesThatStillPlay) {
     // A top-level "bpm" is not the chart's key ("bmp") and is ignored.
     ChartResult bpm = Map(R"({"song": {"notes": []}, "bpm": 180})");
     ASSERT_TRUE(bpm);
-    EXPECT_EQ(bpm.root->bpm, 0);
+    EXPECT_EQ(bpm->bpm, 0);
 
     // The battle's sections come from the song object, whatever the top-level list holds.
     ChartResult two = Map(R"({"song": {"notes": [{"sectionNotes": [[1, 0, 0]]}]},
                               "notes": [{"sectionNotes": [[5, 1, 0]]}, {"sectionNotes": []}]})");
     ASSERT_TRUE(two);
-    ASSERT_EQ(two.root->song.notes.size(), 1u);
-    EXPECT_EQ(two.root->song.notes[0].sectionNotes[0].time, 1);
-    EXPECT_EQ(two.root->notes.size(), 2u);
+    ASSERT_EQ(two->song.notes.size(), 1u);
+    EXPECT_EQ(two->song.notes[0].sectionNotes[0].time, 1);
+    EXPECT_EQ(two->notes.size(), 2u);
 
     // An empty song list maps to a chart without sections (music, no arrows).
     ChartResult empty = Map(R"({"song": {"notes": []}})");
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty.root->song.notes.empty());
+    EXPECT_TRUE(empty->song.notes.empty());
 
     // Lanes are truncated toward zero; a lane above 3 is kept for the spawner to handle.
     ChartResult lanes = Map(R"({"song": {"notes": [{"sectionNotes":
                                 [[0, -0.7, 0], [0, 3.99, 0], [0, 7, 0], [0, 1e9, 0]]}]}})");
     ASSERT_TRUE(lanes);
-    const auto& e = lanes.root->song.notes[0].sectionNotes;
+    const auto& e = lanes->song.notes[0].sectionNotes;
     EXPECT_EQ(e[0].lane, 0);
     EXPECT_EQ(e[1].lane, 3);
     EXPECT_EQ(e[2].lane, 7);
@@ -164,8 +164,8 @@ TEST(ChartMapping, UnreadableChartsNameTheKeyPath) {
     };
     for (const Case& c : cases) {
         ChartResult r = Map(c.text);
-        EXPECT_FALSE(r.root.has_value()) << c.what << ": a chart with problems gives no Root";
-        EXPECT_EQ(r.errors, c.errors) << c.what;
+        EXPECT_FALSE(r.ok()) << c.what << ": a chart with problems gives no Root";
+        EXPECT_EQ(r.error().lines, c.errors) << c.what;
     }
 }
 
@@ -174,10 +174,10 @@ TEST(ChartMapping, ManyProblemsAreCappedWithACount) {
     for (int i = 0; i < 150; ++i) text += std::string(i ? "," : "") + "[1]";
     text += "]}]}}";
     ChartResult r = Map(text);
-    ASSERT_EQ(r.errors.size(), json::Context::kMaxLines + 1);
-    EXPECT_EQ(r.errors[99],
+    ASSERT_EQ(r.error().lines.size(), json::Context::kMaxLines + 1);
+    EXPECT_EQ(r.error().lines[99],
               "c.json: song.notes[0].sectionNotes[99]: expected an array of at least 3 numbers");
-    EXPECT_EQ(r.errors.back(), "c.json: and 50 more problems");
+    EXPECT_EQ(r.error().lines.back(), "c.json: and 50 more problems");
 }
 
 TEST(ChartMapping, TheParserIsReusableAfterAFailure) {
@@ -187,7 +187,7 @@ TEST(ChartMapping, TheParserIsReusableAfterAFailure) {
     EXPECT_FALSE(Map(R"({"song": 1})"));
     ChartResult small = Map(R"({"song": {"notes": []}})");
     ASSERT_TRUE(small);
-    EXPECT_TRUE(small.root->song.notes.empty()) << "nothing carries over from an earlier chart";
+    EXPECT_TRUE(small->song.notes.empty()) << "nothing carries over from an earlier chart";
 }
 
 using ChartResources = test::TempResourcesTest;
@@ -197,7 +197,7 @@ TEST_F(ChartResources, LoadsByResourcePath) {
     Log::Capture log;
     ChartResult r = LoadChart("charts/x/x-hard.json");
     ASSERT_TRUE(r);
-    EXPECT_EQ(r.root->song.notes[0].sectionNotes[0].time, 1500);
+    EXPECT_EQ(r->song.notes[0].sectionNotes[0].time, 1500);
     EXPECT_TRUE(LoadChart("charts/x/x-hard")) << "the .json may be left off";
     EXPECT_TRUE(log.Lines().empty());
 }

@@ -30,8 +30,8 @@ const std::string kWeek2 = R"({
 
 TEST(WeekRecord, MapsEveryField) {
     WeekResult r = MapWeek(kWeek2, "Weeks/week2");
-    ASSERT_TRUE(r) << (r.errors.empty() ? "" : r.errors[0]);
-    const Week& w = *r.week;
+    ASSERT_TRUE(r) << (r.error().lines.empty() ? "" : r.error().lines[0]);
+    const Week& w = *r;
     EXPECT_EQ(w.weekID, 2);
     EXPECT_EQ(w.songs, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(w.jsonFiles.empty());
@@ -83,7 +83,7 @@ TEST(WeekRecord, ListsThatDoNotFitTogetherAreErrors) {
     for (const Case& c : cases) {
         WeekResult r = MapWeek(c.text, "w");
         EXPECT_FALSE(r) << c.what;
-        EXPECT_EQ(r.errors, c.errors) << c.what;
+        EXPECT_EQ(r.error().lines, c.errors) << c.what;
     }
 }
 
@@ -93,11 +93,11 @@ TEST(WeekRecord, UnknownTemplatesNameTheWeekAndTheField) {
     const std::set<std::string, std::less<>> known = {"Player1", "Player1Icon", "Girlfriend",
                                                        "Opp1", "Opp1Icon", "Opp2Icon", "Stage2"};
     auto exists = [&](std::string_view name) { return known.count(name) > 0; };
-    EXPECT_EQ(ResolveTemplates(*r.week, "Weeks/week2", exists),
+    EXPECT_EQ(ResolveTemplates(*r, "Weeks/week2", exists),
               (std::vector<std::string>{"Weeks/week2: players2[1]: unknown template \"Opp2\"",
                                         "Weeks/week2: backgrounds[0]: unknown template \"Stage1\""}));
 
-    Week noGirlfriend = *r.week;
+    Week noGirlfriend = *r;
     noGirlfriend.girlfriend.clear();
     noGirlfriend.player1.clear();
     EXPECT_EQ(ResolveTemplates(noGirlfriend, "Weeks/week0", [](std::string_view n) {
@@ -113,18 +113,18 @@ TEST_F(WeekResources, LoadsWeeksByNameAndResolvesTheirTemplates) {
     dir.Write("Weeks/week2.json", kWeek2);
     WeekResult plain = LoadWeek("week2");
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain.week->weekID, 2);
+    EXPECT_EQ(plain->weekID, 2);
 
     WeekResult resolved = LoadWeek("week2", [](std::string_view n) { return n != "Opp1Icon"; });
     EXPECT_FALSE(resolved);
-    EXPECT_EQ(resolved.errors, (std::vector<std::string>{
+    EXPECT_EQ(resolved.error().lines, (std::vector<std::string>{
                                    "Weeks/week2: players2Icons[0]: unknown template \"Opp1Icon\""}));
 
     EXPECT_TRUE(LoadWeek("week2", [](std::string_view) { return true; }));
 
     WeekResult missing = LoadWeek("week9");
     EXPECT_FALSE(missing);
-    EXPECT_EQ(missing.errors, (std::vector<std::string>{"Weeks/week9: no such resource"}));
+    EXPECT_EQ(missing.error().lines, (std::vector<std::string>{"Weeks/week9: no such resource"}));
 }
 
 // Every week record the game ships maps, and every chart it names can be played.
@@ -138,14 +138,14 @@ TEST(ShippedContent, WeeksAndTheirChartsRead) {
             if (entry.path().extension() != ".json" || stem.rfind("week", 0) != 0) continue;
             ++weeks;
             WeekResult r = LoadWeek(stem);
-            ASSERT_TRUE(r) << stem << ": " << (r.errors.empty() ? "" : r.errors[0]);
-            EXPECT_EQ(r.week->weekID, std::stoi(stem.substr(4)))
+            ASSERT_TRUE(r) << stem << ": " << (r.error().lines.empty() ? "" : r.error().lines[0]);
+            EXPECT_EQ(r->weekID, std::stoi(stem.substr(4)))
                 << stem << ": weekID must equal the week's place in the lists";
             for (const char* difficulty : {"easy", "normal", "hard"}) {
-                for (const std::string& chart : *r.week->ChartsFor(difficulty)) {
+                for (const std::string& chart : *r->ChartsFor(difficulty)) {
                     ChartResult c = LoadChart(chart);
                     EXPECT_TRUE(c) << stem << " (" << difficulty << "): "
-                                   << (c.errors.empty() ? "" : c.errors[0]);
+                                   << (c.error().lines.empty() ? "" : c.error().lines[0]);
                 }
             }
         }

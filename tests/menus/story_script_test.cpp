@@ -124,7 +124,7 @@ TEST_F(StoryScript, WeeksZeroAndOnePlayedThroughOpenWeekTwoAndALaterWeekIsBought
     for (size_t w = 0; w < L().weeksNames.size(); ++w) {
         WeekResult record = LoadWeek(L().weeksNames[w]);
         ASSERT_TRUE(record) << L().weeksNames[w];
-        for (const std::string& song : record.week->songs) {
+        for (const std::string& song : record->songs) {
             GameObject* entry = L().freePlaySongs->FindChild(song);
             ASSERT_NE(entry, nullptr) << song;
             const bool playable = entry->GetComponent<Button>()->interactable &&

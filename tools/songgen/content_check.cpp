@@ -37,11 +37,11 @@ struct ChartSpan {
 std::optional<ChartSpan> SpanOf(const fs::path& file, std::vector<std::string>& problems) {
     ChartResult chart = ReadChartFile(file.string());
     if (!chart) {
-        problems.insert(problems.end(), chart.errors.begin(), chart.errors.end());
+        problems.insert(problems.end(), chart.error().lines.begin(), chart.error().lines.end());
         return std::nullopt;
     }
     ChartSpan span;
-    for (const bd::Note& section : chart.root->song.notes) {
+    for (const bd::Note& section : chart->song.notes) {
         for (const NoteEntry& note : section.sectionNotes) {
             span.first = std::min(span.first, static_cast<double>(note.time));
             span.last = std::max(span.last, static_cast<double>(note.time) + note.holdLength);
