@@ -140,7 +140,8 @@ int RunBattle(Face& face, const BattleRun& run) {
             (start ? runClock : songClock).push_back(std::move(l));
         }
     }
-    const bool autoStart = face.headless && runClock.empty() && !run.faceScript;
+    // Nobody plays an autoplayed battle, so nobody would press its start control either.
+    const bool autoStart = (face.headless || run.autoplay) && runClock.empty() && !run.faceScript;
 
     scenes::RegisterBattleScene();
     scenes::CreateSurvivors();
@@ -164,6 +165,12 @@ int RunBattle(Face& face, const BattleRun& run) {
     // Script lines and autoplay follow the game's clock tick by tick, so that a long frame (a
     // slow `--fps`) still presses each note when it comes.
     bool frozenBefore = false;  // the freeze as it stood when the tick began
+    bool reported = false;
+    auto report = [&] {
+        if (GameManager* gm = GameManager::instance.Get()) figures.songSeconds = gm->SongTime();
+        figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        return WriteReport(run.report, ReportJson(figures));
+    };
     engine.afterTick = [&] {
         // A tick's clock step follows the freeze as it stood when the tick began.
         const bool frozenTick = frozenBefore;
@@ -223,6 +230,13 @@ int RunBattle(Face& face, const BattleRun& run) {
         // Headless, a few frames of the result panel and the run is over; in a window the
         // panel's buttons lead on.
         if (over && face.headless && ++framesAfterOver > kResultFrames) break;
+#ifdef __EMSCRIPTEN__
+        // A page never closes its loop: the report is written as soon as the battle is over.
+        if (over && !reported) {
+            reported = true;
+            if (!report() && status == 0) status = 1;
+        }
+#endif
         if (!gm) continue;
         if (maxSeconds > 0 && Time::unscaledTime >= maxSeconds) {
             Log::Error("battle stopped after " + Number(Time::unscaledTime) +
@@ -241,9 +255,7 @@ int RunBattle(Face& face, const BattleRun& run) {
                   Number(t.worstMs) + " ms");
     }
     if (!setUpError.empty()) return cannotPlay(setUpError);
-    if (GameManager* gm = GameManager::instance.Get()) figures.songSeconds = gm->SongTime();
-    figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (!WriteReport(run.report, ReportJson(figures)) && status == 0) status = 1;
+    if (!reported && !report() && status == 0) status = 1;
     return status;
 }
 

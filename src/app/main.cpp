@@ -2,6 +2,9 @@
 #include <cstring>
 
 #include "app/commands.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace {
 
@@ -21,6 +24,9 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    bd::web::StartPage();  // saved progress from the browser's storage, before anything reads it
+#endif
     if (argc > 1) {
         for (const Command& c : kCommands) {
             if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);

@@ -55,6 +55,11 @@ constexpr const char* kTake =
     " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 #undef BD_READ_INT
 
+std::function<void()>& AfterWriteHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
@@ -249,10 +254,17 @@ struct Store::Impl {
         }
         sqlite3_reset(set.stmt);
         sqlite3_clear_bindings(set.stmt);
+        if (rc == SQLITE_DONE) Committed();
+    }
+    // A write to the file is committed: a face that keeps the folder elsewhere copies it now.
+    void Committed() {
+        if (!file.empty() && AfterWriteHook()) AfterWriteHook()();
     }
 };
 
 Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+void Store::SetAfterWrite(std::function<void()> hook) { AfterWriteHook() = std::move(hook); }
 Store::~Store() = default;
 
 std::unique_ptr<Store> Store::OpenInMemory() {

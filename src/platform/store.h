@@ -91,6 +91,10 @@ public:
     using OpenObserver = std::function<void(const std::filesystem::path& dataDir)>;
     static void SetOpenObserver(OpenObserver observer);
 
+    // Called after every committed write to a store file, before the write returns (the web face
+    // copies the folder into the browser's storage there). Empty: nothing more to do.
+    static void SetAfterWrite(std::function<void()> hook);
+
 private:
     struct Impl;
     explicit Store(std::unique_ptr<Impl> impl);

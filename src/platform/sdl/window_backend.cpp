@@ -18,6 +18,9 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/window_pictures.h"
 #include "platform/sdl/text_renderer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace bd {
 
@@ -60,6 +63,12 @@ public:
     }
 
     double FrameDelta() override {
+#ifdef __EMSCRIPTEN__
+        // In a page the browser paces the frames: the loop waits here for its next animation
+        // frame, and the page stays responsive meanwhile.
+        web::WaitForAnimationFrame();
+        return clock_.Next();
+#endif
         // Vsync paces the frames in Present. Where it does nothing (some drivers), a frame that
         // comes in far too early waits out the display's refresh so the loop does not spin.
         const double period = 1.0 / refreshRate_;
@@ -100,6 +109,10 @@ public:
             drawnH_ = box_.drawableH;
             Log::Info("window: drew the first frame at " + std::to_string(drawnW_) + " x " + std::to_string(drawnH_));
         }
+#ifdef __EMSCRIPTEN__
+        if (!firstFrameTold_) web::Tell("first-frame", "");
+        firstFrameTold_ = true;
+#endif
     }
 
     AudioDevice& Audio() override { return *audio_; }
@@ -188,6 +201,7 @@ private:
     int refreshRate_ = 60;
     std::unique_ptr<WindowPictures> pictures_;
     ScriptPlayer script_;
+    bool firstFrameTold_ = false;
     std::uint64_t rescaleSince_ = 0;
     float rescaleScale_ = 0;
 };

@@ -1,0 +1,111 @@
+# The web face: the same program compiled with Emscripten for a browser page.
+#
+#   emcmake cmake -S . -B build-web -DBEATDUEL_WEB_PREFIX=<folder scripts/setup-web printed>
+#       -DBEATDUEL_WEB_CONTENT=<a native build's generated folder>
+#
+# The libraries come from the prefix scripts/setup-web builds (Emscripten's own ports cannot be
+# downloaded here). This file makes the same target names the desktop build gets from its
+# packages, so the game's CMake files are the same for both; it links the page's files in
+# web_finish(), called once the program's target exists.
+set(BEATDUEL_WEB_PREFIX "" CACHE PATH "Folder with the web libraries (printed by scripts/setup-web)")
+set(BEATDUEL_WEB_CONTENT "${CMAKE_SOURCE_DIR}/build/generated" CACHE PATH
+  "A native build's generated folder (rendered audio): the web build packs it, as OGG")
+if(NOT BEATDUEL_WEB_PREFIX OR NOT EXISTS "${BEATDUEL_WEB_PREFIX}/.done")
+  message(FATAL_ERROR "BEATDUEL_WEB_PREFIX must name the folder scripts/setup-web printed")
+endif()
+if(NOT EXISTS "${BEATDUEL_WEB_CONTENT}/audio")
+  message(FATAL_ERROR "no rendered audio in ${BEATDUEL_WEB_CONTENT}: build the native program first")
+endif()
+
+# Emscripten's sysroot carries a stand-in SDL2 package that asks for its ports: look in the
+# prefix first.
+list(PREPEND CMAKE_FIND_ROOT_PATH "${BEATDUEL_WEB_PREFIX}")
+list(PREPEND CMAKE_PREFIX_PATH "${BEATDUEL_WEB_PREFIX}")
+set(SDL2_DIR "${BEATDUEL_WEB_PREFIX}/lib/cmake/SDL2" CACHE PATH "" FORCE)
+
+# Every object is built for shared memory: scenes are prepared and pictures drawn on threads.
+add_compile_options(-pthread)
+add_link_options(-pthread)
+# This libc++ has its coroutines in <experimental/coroutine>; web/include/coroutine brings them
+# under the standard names.
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/include")
+# Emscripten puts an old SDL 1.3 header folder of its own on the system path: SDL2 goes first.
+include_directories(BEFORE "${BEATDUEL_WEB_PREFIX}/include/SDL2")
+# The shared options name a few warnings only g++ knows.
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
+
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+# SDL_image reads PNG with its built-in stb_image, but its package file still asks for libpng:
+# an empty stand-in answers that.
+add_library(PNG::PNG INTERFACE IMPORTED)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(freetype REQUIRED CONFIG)
+foreach(lib SDL2 SDL2_mixer SDL2_ttf SDL2_image)
+  if(NOT TARGET ${lib}::${lib})
+    add_library(${lib}::${lib} INTERFACE IMPORTED)
+    target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
+  endif()
+endforeach()
+
+function(web_library name file)
+  add_library(${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION "${BEATDUEL_WEB_PREFIX}/lib/${file}"
+    INTERFACE_INCLUDE_DIRECTORIES "${BEATDUEL_WEB_PREFIX}/include")
+endfunction()
+web_library(simdjson::simdjson libsimdjson.a)
+web_library(SQLite::SQLite3 libsqlite3.a)
+# spdlog and fmt header-only (copied from Debian's packages into the prefix); CLI11 is header-only.
+add_library(spdlog::spdlog INTERFACE IMPORTED)
+target_include_directories(spdlog::spdlog SYSTEM INTERFACE "${BEATDUEL_WEB_PREFIX}/include")
+target_compile_definitions(spdlog::spdlog INTERFACE SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${BEATDUEL_WEB_PREFIX}/include")
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# Inside the page the files sit in the browser's memory file system under fixed names.
+set(BEATDUEL_ASSET_DIR "/assets")
+set(BEATDUEL_GENERATED_DIR "/generated")
+
+# The page's content, packed by tools/web/pack-content: the authored assets, the rendered audio
+# as OGG and the text font.
+set(BEATDUEL_WEB_OUT "${CMAKE_BINARY_DIR}/site")
+file(MAKE_DIRECTORY "${BEATDUEL_WEB_OUT}")
+
+function(web_finish)
+  set(out "${BEATDUEL_WEB_OUT}")
+  set(content "${CMAKE_BINARY_DIR}/content")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  file(GLOB audio_files CONFIGURE_DEPENDS "${BEATDUEL_WEB_CONTENT}/audio/*.wav")
+  add_custom_command(OUTPUT "${content}/stamp"
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tools/web/pack-content" "${CMAKE_SOURCE_DIR}/assets"
+            "${BEATDUEL_WEB_CONTENT}" "${content}"
+    DEPENDS ${asset_files} ${audio_files} "${CMAKE_SOURCE_DIR}/tools/web/pack-content"
+    COMMENT "Packing the web content (audio as OGG)"
+    VERBATIM)
+  add_custom_target(web_content DEPENDS "${content}/stamp")
+  add_dependencies(beatduel web_content)
+
+  set_target_properties(beatduel PROPERTIES OUTPUT_NAME beatduel SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${out}")
+  target_link_options(beatduel PRIVATE
+    # The game's frame loop waits for the browser's next animation frame inside the loop.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    # One worker per hardware thread for the pictures, one for scene preparation, one spare.
+    "-sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency+3"
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
+    -sENVIRONMENT=web,worker -sEXPORTED_RUNTIME_METHODS=FS,ccall -lidbfs.js
+    # SDL's audio back end calls these from its own JavaScript (a file: the names start with $).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json"
+    -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
+    "SHELL:--preload-file ${content}/assets@/assets"
+    "SHELL:--preload-file ${content}/generated@/generated"
+    "SHELL:--preload-file ${content}/fonts@/usr/share/fonts/truetype/dejavu")
+  # The page around the program.
+  foreach(f index.html manifest.webmanifest sw.js)
+    configure_file("${CMAKE_SOURCE_DIR}/web/${f}" "${out}/${f}" COPYONLY)
+  endforeach()
+  # The installed page's icon: the player's own.
+  configure_file("${CMAKE_SOURCE_DIR}/assets/art/icons/icon-player-win.svg" "${out}/icon.svg" COPYONLY)
+endfunction()

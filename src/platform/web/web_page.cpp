@@ -1,0 +1,111 @@
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/store.h"
+#include "platform/widgets.h"
+
+namespace bd::web {
+
+namespace {
+
+// Mounts IndexedDB-backed storage at `dir` and fills it from the database. Returns 1 when the
+// folder is kept, 0 when the browser offers no IndexedDB (or refuses it) and the folder lives
+// in memory only; the reason goes to `why` (at most `whySize` bytes).
+EM_ASYNC_JS(int, MountSaved, (const char* dirPtr, char* why, int whySize), {
+    const dir = UTF8ToString(dirPtr);
+    FS.mkdir(dir);
+    const fail = (message) => { stringToUTF8(String(message), why, whySize); return 0; };
+    if (typeof indexedDB === 'undefined') return fail('this browser has no IndexedDB');
+    try {
+        FS.mount(IDBFS, {}, dir);
+    } catch (e) {
+        return fail(e);
+    }
+    const error = await new Promise((resolve) => FS.syncfs(true, resolve));
+    if (error) {
+        try { FS.unmount(dir); } catch (e) {}
+        return fail(error.message || error);
+    }
+    return 1;
+});
+
+// Writes what changed under the saved folder to IndexedDB and waits until the database has
+// taken it. Returns 0 on success, else the error's text in `why`.
+EM_ASYNC_JS(int, SyncSaved, (char* why, int whySize), {
+    const error = await new Promise((resolve) => FS.syncfs(false, resolve));
+    if (!error) {
+        Module.beatduelSaves = (Module.beatduelSaves || 0) + 1;
+        return 0;
+    }
+    stringToUTF8(String(error.message || error), why, whySize);
+    return 1;
+});
+
+// Also keeps the page's frame figures: how long each frame's work took (from the end of one
+// wait to the start of the next) and when each frame began.
+EM_ASYNC_JS(void, NextAnimationFrame, (), {
+    const figures = Module.frameFigures || (Module.frameFigures = { work: [], starts: [] });
+    if (figures.resumed !== undefined) figures.work.push(performance.now() - figures.resumed);
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    figures.resumed = performance.now();
+    figures.starts.push(figures.resumed);
+    if (figures.work.length > 100000) { figures.work.splice(0, 50000); figures.starts.splice(0, 50000); }
+});
+
+EM_JS(void, TellPage, (const char* what, const char* text), {
+    if (Module.onGameEvent) Module.onGameEvent(UTF8ToString(what), UTF8ToString(text));
+});
+
+bool persisted = false;
+bool syncFailedSaid = false;
+
+}  // namespace
+
+void StartPage() {
+    char why[256] = {};
+    persisted = MountSaved(kSaveDir, why, sizeof why) == 1;
+    if (!persisted)
+        Log::Warn(std::string("progress will not be kept after this page is closed: the browser's storage cannot be used (") +
+                  why + ")");
+    Store::SetDataDir(kSaveDir);
+    Store::SetAfterWrite([] {
+        if (!persisted) return;
+        char error[256] = {};
+        if (SyncSaved(error, sizeof error) != 0 && !syncFailedSaid) {
+            syncFailedSaid = true;  // once: a full or refused storage fails every write alike
+            Log::Error(std::string("progress not kept in the browser's storage: ") + error);
+        }
+    });
+}
+
+void WaitForAnimationFrame() { NextAnimationFrame(); }
+
+void Tell(const char* what, const std::string& text) { TellPage(what, text.c_str()); }
+
+}  // namespace bd::web
+
+// What the page (its tests) can read of an object between frames: whether an active object of
+// that name is there, its widget rectangle in reference pixels and a slider's value. The text
+// stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* beatduel_probe(const char* name) {
+    static std::string out;
+    const bd::GameObject* obj = bd::Engine::Get().Find(name ? name : "");
+    if (!obj) {
+        out = "{\"found\": false}";
+        return out.c_str();
+    }
+    const bd::Rect r = bd::WidgetRect(*obj);
+    out = "{\"found\": true, \"rect\": [" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
+          std::to_string(r.w) + ", " + std::to_string(r.h) + "]";
+    if (const auto* slider = obj->GetComponent<bd::Slider>()) out += ", \"value\": " + std::to_string(slider->Value());
+    out += "}";
+    return out.c_str();
+}
+#endif

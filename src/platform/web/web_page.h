@@ -1,0 +1,26 @@
+#pragma once
+// The web face's ties to its page (built only with Emscripten): the frame loop waits for the
+// browser's animation frame, and saved progress lives in a folder that is kept in the browser's
+// IndexedDB. Everything else of the web face is the window face's SDL2 code.
+#ifdef __EMSCRIPTEN__
+#include <string>
+
+namespace bd::web {
+
+// The folder that survives a reload; the store opens there.
+inline constexpr const char* kSaveDir = "/save";
+
+// Mounts the saved folder and reads it back from IndexedDB (waiting for it), makes it the
+// store's folder and has every committed write synced to IndexedDB before the write returns.
+// Where IndexedDB cannot be used (private browsing), says so once; the game goes on, keeping its
+// progress for as long as the page is open.
+void StartPage();
+
+// Waits for the browser's next animation frame; returns when the page may draw again.
+void WaitForAnimationFrame();
+
+// Tells the page a named event with a text (the page's tests and figures read these).
+void Tell(const char* what, const std::string& text);
+
+}  // namespace bd::web
+#endif

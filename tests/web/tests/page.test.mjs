@@ -1,0 +1,98 @@
+// The page in a phone-sized landscape browser: it loads cleanly, shows its first scene inside the
+// 16:9 letterbox, starts a battle from a tap and a key, and judges two lanes touched at once as
+// two presses.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { PNG } from './png.mjs';
+import { start, open, probe, waitFor, toPage, centre, screenshot } from '../harness.mjs';
+
+test('the page loads without an error and shows its first scene in the letterbox', async () => {
+  const s = await start();
+  try {
+    const { page, problems } = await open(s, '');
+    // A few frames after the first, so the scene has drawn its pictures.
+    await page.waitForFunction(() => Module.frameFigures && Module.frameFigures.starts.length > 30);
+    const file = await screenshot(page, 'first-scene');
+    const figures = await page.evaluate(() => ({
+      firstFrameMs: window.beatduel.firstFrameMs,
+      problems: window.beatduel.log.filter((l) => /^\[(error|critical)\]/.test(l)),
+    }));
+    console.log(`start to first frame: ${Math.round(figures.firstFrameMs)} ms`);
+    assert.deepEqual(problems, []);
+    assert.deepEqual(figures.problems, []);
+
+    const png = PNG.read(file);
+    // 844 x 390 is wider than 16:9: the game's picture is 693 x 390 in the middle, black beside.
+    const gameW = Math.round(390 * 16 / 9), bar = Math.floor((844 - gameW) / 2);
+    for (const x of [2, bar - 3, 844 - bar + 2, 841]) {
+      for (const y of [5, 195, 385]) assert.deepEqual(png.rgb(x, y), [0, 0, 0], `letterbox at ${x},${y}`);
+    }
+    // Inside, a drawn scene: many colours, none covering most of the picture.
+    const counts = new Map();
+    let total = 0;
+    for (let y = 0; y < 390; y += 2) {
+      for (let x = bar + 2; x < 844 - bar - 2; x += 2) {
+        const key = png.rgb(x, y).map((v) => v >> 3).join(',');
+        counts.set(key, (counts.get(key) ?? 0) + 1);
+        total++;
+      }
+    }
+    const top = Math.max(...counts.values());
+    assert.ok(counts.size >= 40, `only ${counts.size} colours in the game's picture`);
+    assert.ok(top / total < 0.6, `one colour covers ${Math.round((100 * top) / total)} % of the picture`);
+  } finally {
+    await s.close();
+  }
+});
+
+test('a tap and a key start the battle, and two lanes touched at once are two presses', async () => {
+  const s = await start();
+  try {
+    const { page, problems } = await open(s, '?week=0');
+    await waitFor(page, 'StartButton', true);
+    // The first tap (away from any button) lets the browser play sound.
+    const empty = await toPage(page, 80, 640);
+    await page.touchscreen.tap(empty.x, empty.y);
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'StartButton', false, 10_000);
+    await screenshot(page, 'battle-count-down');
+    const left = await waitFor(page, 'leftButton', true, 30_000);
+    const up = await probe(page, 'upButton');
+    const right = await probe(page, 'rightButton');
+    const at = async (p) => toPage(page, centre(p.rect).x, centre(p.rect).y);
+    const health = async () => (await probe(page, 'ScoreBar')).value;
+
+    // Nothing is at the fixed arrows yet (the first note comes 9.6 s into the song): each press
+    // costs the same damage. One finger, then two at once.
+    const h0 = await health();
+    const l = await at(left);
+    await touch(page, [l]);
+    const h1 = await health();
+    const [u, r] = [await at(up), await at(right)];
+    await touch(page, [u, r]);
+    const h2 = await health();
+    await screenshot(page, 'battle-two-lanes');
+    const one = h1 - h0, two = h2 - h1;
+    assert.notEqual(one, 0, 'a press with nothing to hit changes the health');
+    assert.ok(Math.abs(two - 2 * one) < 1e-3, `one press moved the health by ${one}, two at once by ${two}`);
+    assert.deepEqual(problems, []);
+  } finally {
+    await s.close();
+  }
+});
+
+// Puts fingers down together in one touch event, holds them for a few frames, lifts them
+// together, and waits until the game has seen both.
+async function touch(page, points) {
+  const cdp = await page.createCDPSession();
+  const touchPoints = points.map((p, i) => ({ x: p.x, y: p.y, id: i + 1 }));
+  const frames = async (n) => page.evaluate((k) => new Promise((res) => {
+    const step = () => (k-- <= 0 ? res() : requestAnimationFrame(step));
+    step();
+  }), n);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+  await frames(4);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await frames(4);
+  await cdp.detach();
+}
