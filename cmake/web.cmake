@@ -95,7 +95,8 @@ function(web_finish)
     # One worker per hardware thread for the pictures, one for scene preparation, one spare.
     "-sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency+3"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
-    -sENVIRONMENT=web,worker -sEXPORTED_RUNTIME_METHODS=FS,ccall -lidbfs.js
+    -sENVIRONMENT=web,worker -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,lengthBytesUTF8
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
     # SDL's audio back end calls these from its own JavaScript (a file: the names start with $).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json"
     -sEXIT_RUNTIME=0 -sINVOKE_RUN=1

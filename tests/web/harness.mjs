@@ -70,7 +70,15 @@ export async function open(session, query = '', { width = 844, height = 390, tou
 
 // The game's view of an object by name (see beatduel_probe): { found, rect, value }.
 export async function probe(page, name) {
-  return page.evaluate((n) => JSON.parse(Module.ccall('beatduel_probe', 'string', ['string'], [n])), name);
+  // Called directly: the program is between frames, waiting for the next animation frame.
+  return page.evaluate((n) => {
+    const bytes = Module.lengthBytesUTF8(n) + 1;
+    const ptr = Module._malloc(bytes);
+    Module.stringToUTF8(n, ptr, bytes);
+    const out = Module.UTF8ToString(Module._beatduel_probe(ptr));
+    Module._free(ptr);
+    return JSON.parse(out);
+  }, name);
 }
 
 export async function waitFor(page, name, found = true, timeout = 60_000) {

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "platform/widgets.h"
 
 namespace bd::web {
@@ -91,18 +92,21 @@ void Tell(const char* what, const std::string& text) { TellPage(what, text.c_str
 
 }  // namespace bd::web
 
-// What the page (its tests) can read of an object between frames: whether an active object of
-// that name is there, its widget rectangle in reference pixels and a slider's value. The text
-// stays valid until the next call.
+// What the page (its tests) can read between frames: the clock, and of an object by name
+// whether an active one is there, its widget rectangle in reference pixels and a slider's value.
+// The text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* beatduel_probe(const char* name) {
     static std::string out;
+    const std::string clock = "\"time\": " + std::to_string(bd::Time::time) + ", \"unscaledTime\": " +
+                              std::to_string(bd::Time::unscaledTime) + ", \"timeScale\": " +
+                              std::to_string(bd::Time::timeScale) + ", \"frames\": " + std::to_string(bd::Time::frameCount);
     const bd::GameObject* obj = bd::Engine::Get().Find(name ? name : "");
     if (!obj) {
-        out = "{\"found\": false}";
+        out = "{\"found\": false, " + clock + "}";
         return out.c_str();
     }
     const bd::Rect r = bd::WidgetRect(*obj);
-    out = "{\"found\": true, \"rect\": [" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
+    out = "{\"found\": true, " + clock + ", \"rect\": [" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
           std::to_string(r.w) + ", " + std::to_string(r.h) + "]";
     if (const auto* slider = obj->GetComponent<bd::Slider>()) out += ", \"value\": " + std::to_string(slider->Value());
     out += "}";
