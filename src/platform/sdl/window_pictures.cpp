@@ -16,7 +16,13 @@ namespace {
 constexpr size_t kPicturesPerStep = 12;
 // Workers of one step: enough to keep a load short, few enough that their scratch memory (a
 // picture's worth each) stays small on a phone.
+#ifdef __EMSCRIPTEN__
+// In a page, a thread can start other threads only through the page's own thread, which is
+// waiting for this one: the loader's thread rasterizes alone there.
+constexpr int kRasterThreads = 1;
+#else
 constexpr int kRasterThreads = 4;
+#endif
 }  // namespace
 
 bool SurfaceIsOpaque(const SDL_Surface& s) {
