@@ -362,6 +362,7 @@ std::int32_t Store::AddInt(std::string_view key, std::int32_t change) {
     }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (value) impl_->Committed();
     return value ? *value : GetInt(key);
 }
 
@@ -375,6 +376,7 @@ bool Store::SetIntIfGreater(std::string_view key, std::int32_t value) {
     if (rc != SQLITE_DONE) Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (written) impl_->Committed();
     return written;
 }
 
@@ -388,6 +390,7 @@ bool Store::TakeInt(std::string_view key, std::int32_t amount) {
     if (rc != SQLITE_DONE) Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (taken) impl_->Committed();
     return taken;
 }
 

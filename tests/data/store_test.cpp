@@ -291,6 +291,29 @@ TEST_F(StoreTest, ManyProcessesAddingAtOnceLoseNothing) {
     EXPECT_EQ(store->GetInt("0Score"), (kAdds - 1) * kProcesses + kProcesses - 1) << "the best of all";
 }
 
+// The hook a face uses to copy the folder elsewhere (the web page's storage) hears each write
+// that changed the file, once it is committed, and nothing else.
+TEST_F(StoreTest, TheAfterWriteHookHearsEveryCommittedWriteAndNoOther) {
+    auto store = Store::Open(dir.path);
+    std::vector<std::string> heard;
+    Store::SetAfterWrite([&] { heard.push_back(std::to_string(store->GetInt("Coins")) + "/" + store->GetString("week1")); });
+    store->SetInt("Coins", 10);
+    store->AddInt("Coins", 5);
+    EXPECT_FALSE(store->SetIntIfGreater("Coins", 3));  // not greater: nothing written
+    EXPECT_TRUE(store->SetIntIfGreater("Coins", 40));
+    EXPECT_FALSE(store->TakeInt("Coins", 100));        // not enough: nothing written
+    EXPECT_TRUE(store->TakeInt("Coins", 30));
+    store->SetString("week1", "unlocked");
+    store->GetInt("Coins");
+    store->All();
+    auto memory = Store::OpenInMemory();
+    memory->SetInt("Coins", 99);                      // no file to copy
+    Store::SetAfterWrite(nullptr);
+    store->SetInt("Coins", 0);
+    // Each time, the write it follows is already readable: the hook copies committed data.
+    EXPECT_EQ(heard, (std::vector<std::string>{"10/", "15/", "40/", "10/", "10/unlocked"}));
+}
+
 TEST_F(StoreTest, TheDataFolderFollowsXdgThenHome) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
