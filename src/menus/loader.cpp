@@ -74,9 +74,10 @@ void Loader::WriteBestScore(int week) {
 
 void Loader::Prototype() {
     // Play loads the battle the run state names. At the start of a run it names none (no mode
-    // yet), which would end in a battle that cannot be set up: then it plays the first week from
-    // its first song, at the selected difficulty.
-    if (GameData::gameMode.empty()) {
+    // yet, or the free-play page opened with no song chosen), which would end in a battle that
+    // cannot be set up: then it plays the first week from its first song, at the selected
+    // difficulty.
+    if (GameData::gameMode.empty() || (GameData::gameMode == kFreePlay && GameData::songName.empty())) {
         Log::Info("play: nothing chosen yet in this run: week 0 from its first song");
         GameData::gameMode = std::string(kStoryMode);
         GameData::weekID = 0;

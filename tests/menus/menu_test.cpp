@@ -278,6 +278,11 @@ TEST_F(Menu, TheLoadShowsWholePercentagesEndingAtOneHundredAfterASecond) {
 
 TEST_F(Menu, PlayLoadsTheBattleTheRunStateNames) {
     OpenMenu(AdMode::NoFill);
+    OpenFreePlayPage();  // free play, but no song chosen
+    Click(scenes::kFreePlayBackButton);
+    L().Prototype();
+    EXPECT_EQ(GameData::gameMode, "StoryMode") << "nothing to play in free play: week 0";
+    OpenMenu(AdMode::NoFill);
     GameData::gameMode = "FreePlay";
     GameData::songName = "rusher";
     L().Prototype();
