@@ -42,9 +42,13 @@ wait_for() {
   for i in $(seq 1 2400); do [ "$(grep -c "$1" "$out/log.txt")" -ge "${2:-1}" ] && return 0; sleep 0.05; done
   echo "the demo never logged '$1'" >> "$out/error"; return 1
 }
+wait_for "window: drew the first frame at 1280 x 720"
 wait_for "demo: the tone starts"
+# The keys go to the window with the keyboard focus: give it the focus first (without a window
+# manager nobody else does), then type as a keyboard would.
+xdotool windowfocus --sync "$id"
 xdotool mousemove --sync 640 612 click 1
-xdotool key --window "$id" Return Left f
+xdotool key Return Left f
 wait_for "demo: button clicked" 2
 wait_for "demo: lane down pressed"
 # The tone bar stands still while all audio is paused for a second: the picture of it is taken
