@@ -69,16 +69,7 @@ int BattleCommand(int argc, char** argv) {
         return 2;
     }
     Face face = MakeFace(options);
-    if (!face.error.empty()) {
-        Log::Error(face.error);
-        return 2;
-    }
-    AdSdk::Configure(ParseAdMode(options.ads).value_or(AdMode::Fill));
-    Engine::Get().SetBackend(face.backend.get());
-    const int status = RunBattle(face, run);
-    Engine::Get().Reset();
-    Engine::Get().SetBackend(nullptr);
-    return status;
+    return RunOnFace(options, face, [&run](Face& f) { return RunBattle(f, run); });
 }
 
 }  // namespace bd::app

@@ -75,28 +75,17 @@ int RunGame(int argc, char** argv) {
         return cli.exit(e);
     }
     Face face = options.gallery ? MakeGalleryFace(options, gallery) : MakeFace(options);
-    if (!face.error.empty()) {
-        Log::Error(face.error);
-        return 2;
-    }
-    Engine::Get().SetBackend(face.backend.get());
-    AdSdk::Configure(ParseAdMode(options.ads).value_or(AdMode::Fill));
-    scenes::RegisterBattleScene();
-    int status = 0;
-    if (options.gallery) {
-        status = RunGallery(face, gallery, options);
-    } else if (adsDemo) {
-        status = RunAdsDemo(face, options);
-    } else if (options.demo || !SceneManager::Has("Prototype")) {
-        if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");
-        status = RunDemo(face);
-    } else {
-        if (face.headless && options.script.empty() && game.maxSeconds <= 0) game.idleSeconds = 2;
-        status = RunGameFromStart(face, game);
-    }
-    Engine::Get().Reset();
-    Engine::Get().SetBackend(nullptr);
-    return status;
+    return RunOnFace(options, face, [&](Face& f) {
+        scenes::RegisterBattleScene();
+        if (options.gallery) return RunGallery(f, gallery, options);
+        if (adsDemo) return RunAdsDemo(f, options);
+        if (options.demo || !SceneManager::Has("Prototype")) {
+            if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");
+            return RunDemo(f);
+        }
+        if (f.headless && options.script.empty() && game.maxSeconds <= 0) game.idleSeconds = 2;
+        return RunGameFromStart(f, game);
+    });
 }
 
 }  // namespace bd::app

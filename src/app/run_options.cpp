@@ -8,6 +8,8 @@
 #include "menus/settings_page.h"
 #include "platform/audio.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/ad_sdk.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -32,6 +34,19 @@ void AddRunOptions(CLI::App& cli, RunOptions& o) {
         ->check(WholeNumber(-200, 200, "an audio offset is -200 to 200 ms"));
     cli.add_option("--ads", o.ads, "Simulated ads: fill, nofill, fail or skip")
         ->check(CLI::IsMember({"fill", "nofill", "fail", "skip"}));
+}
+
+int RunOnFace(const RunOptions& options, Face& face, const std::function<int(Face&)>& run) {
+    if (!face.error.empty()) {
+        Log::Error(face.error);
+        return 2;
+    }
+    AdSdk::Configure(ParseAdMode(options.ads).value_or(AdMode::Fill));
+    Engine::Get().SetBackend(face.backend.get());
+    const int status = run(face);
+    Engine::Get().Reset();
+    Engine::Get().SetBackend(nullptr);
+    return status;
 }
 
 Face MakeFace(const RunOptions& o) { return MakeFace(o, WindowOptions{}); }

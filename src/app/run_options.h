@@ -42,6 +42,12 @@ struct Face {
     std::string error;  // set when the options cannot be used (a bad script, say)
 };
 Face MakeFace(const RunOptions& options);
+
+// What every command that runs scenes does around its run, in one order: a face that could not be
+// made is reported (status 2); otherwise the simulated ads start in the options' mode, the engine
+// runs on the face, `run` plays, and afterwards every object goes and the engine lets go of the
+// face. Returns `run`'s status.
+int RunOnFace(const RunOptions& options, Face& face, const std::function<int(Face&)>& run);
 // The same with the window's own options (a hook that reads each finished frame, say).
 Face MakeFace(const RunOptions& options, const WindowOptions& window);
 
