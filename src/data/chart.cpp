@@ -111,7 +111,11 @@ ChartResult ReadChartFile(const std::string& file) {
 
 ChartResult LoadChart(std::string_view resourcePath) {
     auto text = Resources::LoadText(resourcePath);
-    ChartResult result = text ? MapChart(*text, resourcePath) : Error(std::string(resourcePath) + ": no such resource");
+    if (!text) {
+        Log::Error("chart cannot be played: " + std::string(resourcePath) + ": no such resource");
+        return Error(std::string(resourcePath) + ": no such resource");
+    }
+    ChartResult result = MapChart(*text, resourcePath);
     for (const std::string& e : result.error().lines) Log::Error("chart cannot be played: " + e);
     return result;
 }
