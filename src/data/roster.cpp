@@ -33,12 +33,9 @@ Roster Roster::Load() {
         entry.number = n;
         entry.recordName = roster::RecordName(n);
         if (!Resources::Find("Weeks/" + entry.recordName)) break;
-        WeekResult w = LoadWeek(entry.recordName);
-        if (w) {
-            entry.week = std::move(*w);
-        } else {
-            entry.errors = w.error().lines;
-            for (const std::string& e : entry.errors) Log::Error("week roster: " + e);
+        entry.week = LoadWeek(entry.recordName);
+        if (!entry.week) {
+            for (const std::string& e : entry.week.error().lines) Log::Error("week roster: " + e);
             Log::Error("week roster: week " + std::to_string(n) + " cannot be played; the other weeks can");
         }
         r.weeks_.push_back(std::move(entry));
@@ -60,7 +57,7 @@ const Roster& Roster::Current() {
 Result<const Week*> Roster::Playable(int n) const {
     if (n < 0 || n >= Count()) return Error("Weeks/" + roster::RecordName(n) + ": no such resource");
     const RosterWeek& w = weeks_[static_cast<size_t>(n)];
-    if (!w.Playable()) return Error(w.errors);
+    if (!w.Playable()) return w.week.error();
     return &*w.week;
 }
 

@@ -53,9 +53,8 @@ std::string RecordName(int n);
 struct RosterWeek {
     int number = 0;
     std::string recordName;          // "week3"
-    std::optional<Week> week;        // none when the record cannot be read
-    std::vector<std::string> errors; // why not, one line each, naming the record
-    bool Playable() const { return week.has_value(); }
+    Result<Week> week{Error()};      // the record, or why it cannot be read (lines naming it)
+    bool Playable() const { return week.ok(); }
 };
 
 class Roster {

@@ -134,7 +134,8 @@ std::vector<std::string> CheckContent(const std::string& assetDir, const std::st
         const int w = entry.number;
         const std::string where = "Weeks/" + entry.recordName;
         if (!entry.week) {
-            problems.insert(problems.end(), entry.errors.begin(), entry.errors.end());
+            const auto& errors = entry.week.error().lines;
+            problems.insert(problems.end(), errors.begin(), errors.end());
             continue;
         }
         const Week& week = *entry.week;
