@@ -316,9 +316,10 @@ Color Painter::Placeholder(Color tint, Color placeholder) {
 
 void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
     if (sr.color.a <= 0) return;
-    const Vec3 p = g.Position();
-    const Vec3 s = g.LossyScale();
-    const float rot = g.Rotation();
+    const GameObject::WorldPose pose = g.Pose();  // one walk up the parents for all three
+    const Vec3 p = pose.position;
+    const Vec3 s = pose.scale;
+    const float rot = pose.rotation;
     const float hx = sr.size.x * s.x / 2, hy = sr.size.y * s.y / 2;
     if (hx == 0 || hy == 0) return;
     const Picture pic = FindPicture(sr.sprite);

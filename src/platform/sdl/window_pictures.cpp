@@ -134,9 +134,13 @@ void WindowPictures::Upload(std::vector<Made>&& made, float scale) {
         loaded_[m.name] = Loaded{std::move(texture), m.surface->w, m.surface->h, m.opaque};
         m.surface.reset();  // the texture has its own copy: never hold both for every picture
     }
+}
+
+// After a load of many pictures (not after each one drawn at once): the rasterizers' scratch
+// memory was freed on several threads; give it back to the system rather than keeping it in each
+// thread's heap.
+void WindowPictures::ReturnScratchMemory() {
 #ifdef __GLIBC__
-    // The rasterizers' scratch memory was freed on several threads; give it back to the system
-    // rather than keeping it in each thread's heap.
     malloc_trim(0);
 #endif
 }
@@ -151,6 +155,7 @@ size_t WindowPictures::Use(const std::vector<std::string>& wanted, std::string b
     const size_t before = loaded_.size();
     std::erase_if(loaded_, [&](const auto& kv) { return !PictureListed(kv.first, wanted); });
     const size_t released = before - loaded_.size();
+    ReturnScratchMemory();
     wanted_ = wanted;
     wantedBy_ = std::move(by);
     Log::Debug("pictures: " + std::to_string(loaded_.size()) + " for " + wantedBy_ + " at scale " + std::to_string(scale_) +
@@ -182,6 +187,7 @@ bool WindowPictures::Finish(bool wait) {
     loaded_.clear();
     scale_ = loadingScale_;
     Upload(std::move(made), scale_);
+    ReturnScratchMemory();
     Log::Info("pictures: " + std::to_string(loaded_.size()) + " of " + std::to_string(count) + " ready at scale " +
               std::to_string(scale_) + " (" + std::to_string(OpaqueCount()) + " opaque)");
     return true;

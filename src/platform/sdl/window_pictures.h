@@ -83,6 +83,7 @@ private:
 
     std::vector<Made> Rasterize(std::vector<sdl::PictureEntry> entries, float scale, int threads) const;
     void Upload(std::vector<Made>&& made, float scale);
+    static void ReturnScratchMemory();
 
     SDL_Renderer* renderer_;
     bool dropAlpha_ = false;
