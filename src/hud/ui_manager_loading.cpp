@@ -17,16 +17,14 @@ Routine UiManager::LoadScene(std::string sceneName) {
     // One load at a time: a second press while the panel shows changes nothing.
     if (loading_) co_return;
     loading_ = true;
-    menus::LoadingView view;
-    view.shownFirst = loadingPanel;
-    view.slider = slider;
-    view.text = loadingTxt;
-    view.firstWait = 0.08;
-    view.percentage = menus::Percentage::Decimal;
-    view.logSlider = true;
-    view.handle = &async;
     // Runs as its own routine on this controller, so it ends with the scene like this one.
-    StartRoutine(menus::LoadSceneWithProgress(std::move(sceneName), std::move(view)));
+    StartRoutine(menus::LoadSceneWithProgress(std::move(sceneName), {.shownFirst = loadingPanel,
+                                                                     .slider = slider,
+                                                                     .text = loadingTxt,
+                                                                     .firstWait = 0.08,
+                                                                     .percentage = menus::Percentage::Decimal,
+                                                                     .logSlider = true,
+                                                                     .handle = &async}));
 }
 
 }  // namespace bd

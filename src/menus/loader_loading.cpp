@@ -9,14 +9,12 @@ Routine Loader::LoadPrototype() {
     // One load at a time: a second start while the panel shows changes nothing.
     if (loading_) co_return;
     loading_ = true;
-    menus::LoadingView view;
-    view.shownFirst = loadingPanel;
-    view.slider = slider;
-    view.text = loadingTxt;
-    view.firstWait = 1;
-    view.percentage = menus::Percentage::Whole;
-    view.handle = &async;
-    StartRoutine(menus::LoadSceneWithProgress("Prototype", std::move(view)));
+    StartRoutine(menus::LoadSceneWithProgress("Prototype", {.shownFirst = loadingPanel,
+                                                             .slider = slider,
+                                                             .text = loadingTxt,
+                                                             .firstWait = 1,
+                                                             .percentage = menus::Percentage::Whole,
+                                                             .handle = &async}));
 }
 
 }  // namespace bd

@@ -118,24 +118,11 @@ void OutOfHealthPanel(GameObject& panel, UiManager& ui) {
 }
 
 void LoadingPanel(GameObject& canvas, UiManager& ui) {
-    GameObject& panel = GameObject::Create(kLoadingPanel, &canvas, false);
-    panel.rect.anchorMin = {0, 0};
-    panel.rect.anchorMax = {1, 1};
-    panel.rect.sizeDelta = {0, 0};
-    AddPicture(panel, "", 0x0e0b1c, 0.85f);
-    // Takes the clicks meant for what it covers: nothing under it is used while a scene loads.
-    panel.AddComponent<Button>();
+    GameObject& panel = layout::FullScreen(kLoadingPanel, &canvas, false);
     ui.loadingPanel = &panel;
-    GameObject& box = Widget("LoadingBox", panel, {0, 0}, {720, 240});
-    AddPicture(box, "panel-loading", 0x2a2050).raycastTarget = false;
-    GameObject& bar = Widget("LoadingSlider", box, {0, -40}, {600, 30});
-    auto& slider = bar.AddComponent<Slider>();
-    slider.minValue = 0;
-    slider.maxValue = 1;
-    slider.backgroundSprite = "slider-track";
-    slider.fillSprite = "slider-fill";
-    ui.slider = &slider;
-    ui.loadingTxt = &AddText(Widget("LoadingText", box, {0, 40}, {640, 60}), "Loading 0%", 40);
+    const layout::LoadingWidgets widgets = layout::LoadingPanel(panel);
+    ui.slider = &widgets.slider;
+    ui.loadingTxt = &widgets.text;
 }
 
 void BindPauseButtons(UiManager& ui) {

@@ -312,20 +312,11 @@ void MessagePanel(Loader& loader) {
 }
 
 void LoadingPanel(Loader& loader) {
-    GameObject& panel = Overlay(kMenuLoadingPanel, 500);
-    Picture(panel, "", 0x0e0b1c, 0.85f);
-    panel.AddComponent<Button>();  // nothing under it is used while the battle loads
+    GameObject& panel = Overlay(kLoadingPanel, 500);
     loader.loadingPanel = &panel;
-    GameObject& box = Centred("LoadingBox", panel, {0, 0}, {720, 240});
-    Picture(box, "panel-loading", 0x2a2050).raycastTarget = false;
-    GameObject& bar = Centred("LoadingSlider", box, {0, -70}, {600, 30});
-    auto& slider = bar.AddComponent<Slider>();
-    slider.minValue = 0;
-    slider.maxValue = 1;
-    slider.backgroundSprite = "slider-track";
-    slider.fillSprite = "slider-fill";
-    loader.slider = &slider;
-    loader.loadingTxt = &Words(Centred("LoadingText", box, {0, -12}, {640, 56}), "Loading 0%", 38);
+    const layout::LoadingWidgets widgets = layout::LoadingPanel(panel);
+    loader.slider = &widgets.slider;
+    loader.loadingTxt = &widgets.text;
 }
 
 void Build() {

@@ -23,7 +23,6 @@ inline constexpr const char* kUnlockButton = "UnlockButton";
 inline constexpr const char* kWatchAdButton = "WatchAdButton";
 inline constexpr const char* kOutOfCoinsWatchButton = "OutOfCoinsWatchButton";
 inline constexpr const char* kOutOfCoinsCloseButton = "OutOfCoinsCloseButton";
-inline constexpr const char* kMenuLoadingPanel = "LoadingPanel";
 inline constexpr const char* kOutOfCoinsPanel = "OutOfCoinsPanel";
 inline constexpr const char* kFreePlayList = "FreePlayList";
 inline constexpr const char* kMessagePanel = "MessagePanel";

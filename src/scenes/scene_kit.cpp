@@ -62,4 +62,21 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
     return t;
 }
 
+LoadingWidgets LoadingPanel(GameObject& panel) {
+    Picture(panel, "", 0x0e0b1c, 0.85f);
+    // Takes the clicks meant for what it covers: nothing under it is used while a scene loads.
+    panel.AddComponent<Button>();
+    GameObject& box = Centred("LoadingBox", panel, {0, 0}, {720, 240});
+    Picture(box, "panel-loading", 0x2a2050).raycastTarget = false;
+    GameObject& bar = Centred("LoadingSlider", box, {0, -70}, {600, 30});
+    auto& slider = bar.AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 1;
+    slider.backgroundSprite = "slider-track";
+    slider.fillSprite = "slider-fill";
+    // Below the picture's arrows.
+    Text& text = Words(Centred("LoadingText", box, {0, -12}, {640, 56}), "Loading 0%", 38, 0xf4f1ff);
+    return {slider, text};
+}
+
 }  // namespace bd::scenes::layout

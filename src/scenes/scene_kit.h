@@ -8,6 +8,14 @@
 #include "platform/object.h"
 #include "platform/widgets.h"
 
+namespace bd::scenes {
+
+// The loading panel every loader of a scene shows (the menu's load of the battle, the battle's
+// load of the next scene).
+inline constexpr const char* kLoadingPanel = "LoadingPanel";
+
+}  // namespace bd::scenes
+
 namespace bd::scenes::layout {
 
 // The scene's main camera: orthographic, 5 units high, the stage's dark background.
@@ -26,5 +34,14 @@ Image& Picture(GameObject& g, const std::string& sprite, unsigned placeholder, f
 Text& Words(GameObject& g, std::string text, int size, unsigned colour, Text::Align align = Text::Align::Center);
 // A text over the whole of `parent` that takes no input.
 Text& Label(GameObject& parent, const std::string& text, int size, unsigned colour);
+
+// The loading panel's contents, put on `panel` (a full-screen object, hidden until a load
+// starts): the screen dimmed behind it with every click taken, and "LoadingBox" holding
+// "LoadingText" ("Loading 0%") and "LoadingSlider" (0 to 1) under the picture's four arrows.
+struct LoadingWidgets {
+    Slider& slider;
+    Text& text;
+};
+LoadingWidgets LoadingPanel(GameObject& panel);
 
 }  // namespace bd::scenes::layout
