@@ -68,8 +68,10 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 set(BEATDUEL_ASSET_DIR "/assets")
 set(BEATDUEL_GENERATED_DIR "/generated")
 
-# The page's content, packed by tools/web/pack-content: the authored assets, the rendered audio
-# as OGG and the text font.
+# The page's content, packed by tools/web/pack-content. The first download (beatduel.data,
+# preloaded) holds the authored assets, the effects and the title's music as OGG, the text font
+# and the list of the files fetched later: each song's two tracks, in site/generated/audio,
+# fetched when a battle that plays the song loads (src/platform/web/web_fetch.cpp).
 set(BEATDUEL_WEB_OUT "${CMAKE_BINARY_DIR}/site")
 file(MAKE_DIRECTORY "${BEATDUEL_WEB_OUT}")
 
@@ -80,12 +82,14 @@ function(web_finish)
   file(GLOB audio_files CONFIGURE_DEPENDS "${BEATDUEL_WEB_CONTENT}/audio/*.wav")
   add_custom_command(OUTPUT "${content}/stamp"
     COMMAND bash "${CMAKE_SOURCE_DIR}/tools/web/pack-content" "${CMAKE_SOURCE_DIR}/assets"
-            "${BEATDUEL_WEB_CONTENT}" "${content}"
+            "${BEATDUEL_WEB_CONTENT}" "${content}" "${out}"
     DEPENDS ${asset_files} ${audio_files} "${CMAKE_SOURCE_DIR}/tools/web/pack-content"
     COMMENT "Packing the web content (audio as OGG)"
     VERBATIM)
   add_custom_target(web_content DEPENDS "${content}/stamp")
   add_dependencies(beatduel web_content)
+  # The first download is made when the program links: link again when the content changes.
+  set_property(TARGET beatduel APPEND PROPERTY LINK_DEPENDS "${content}/stamp")
 
   set_target_properties(beatduel PROPERTIES OUTPUT_NAME beatduel SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${out}")
@@ -102,7 +106,8 @@ function(web_finish)
     -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
     "SHELL:--preload-file ${content}/assets@/assets"
     "SHELL:--preload-file ${content}/generated@/generated"
-    "SHELL:--preload-file ${content}/fonts@/usr/share/fonts/truetype/dejavu")
+    "SHELL:--preload-file ${content}/fonts@/usr/share/fonts/truetype/dejavu"
+    "SHELL:--preload-file ${content}/fetched-later.txt@/fetched-later.txt")
   # The page around the program.
   foreach(f index.html manifest.webmanifest sw.js)
     configure_file("${CMAKE_SOURCE_DIR}/web/${f}" "${out}/${f}" COPYONLY)

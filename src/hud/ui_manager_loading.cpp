@@ -24,7 +24,13 @@ Routine UiManager::LoadScene(std::string sceneName) {
                                                                      .firstWait = 0.08,
                                                                      .percentage = menus::Percentage::Decimal,
                                                                      .logSlider = true,
-                                                                     .handle = &async}));
+                                                                     .handle = &async,
+                                                                     .failure = loadingFailure,
+                                                                     // Back from a failed load: the panel under
+                                                                     // it is as it was, its buttons work again.
+                                                                     .onBack = [self = Ref<UiManager>(this)] {
+                                                                         if (self) self->loading_ = false;
+                                                                     }}));
 }
 
 }  // namespace bd

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/scene_loading.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -26,6 +27,7 @@ public:
     Ref<GameObject> loadingPanel;
     Ref<Slider> slider;         // the loading panel's progress (0..1)
     Ref<Text> loadingTxt;
+    menus::LoadingFailure loadingFailure;  // the loading panel's answer to a failed load
     Ref<GameObject> contentPanel;    // the main page
     Ref<GameObject> storyModePanel;  // the story-mode page
     Ref<GameObject> freePlayPanel;   // the free-play page

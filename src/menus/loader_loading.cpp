@@ -14,7 +14,13 @@ Routine Loader::LoadPrototype() {
                                                              .text = loadingTxt,
                                                              .firstWait = 1,
                                                              .percentage = menus::Percentage::Whole,
-                                                             .handle = &async}));
+                                                             .handle = &async,
+                                                             .failure = loadingFailure,
+                                                             // Back from a failed load: the menu is as it
+                                                             // was, and its start works again.
+                                                             .onBack = [self = Ref<Loader>(this)] {
+                                                                 if (self) self->loading_ = false;
+                                                             }}));
 }
 
 }  // namespace bd

@@ -57,11 +57,49 @@ Routine LoadSceneWithProgress(std::string scene, LoadingView view) {
     co_await Seconds{view.firstWait};
     std::optional<LoadingHold> hold;
     if (view.holdFreeze) hold.emplace();
-    std::shared_ptr<AsyncOperation> load = SceneManager::LoadSceneAsync(scene);
-    load->allowSceneActivation = false;
-    if (view.handle) *view.handle = load;
+    // The player's answer to a failed load: set by the failure's buttons.
+    enum class Choice { None, Retry, Back };
+    auto choice = std::make_shared<Choice>(Choice::None);
+    const LoadingFailure& failure = view.failure;
+    const bool canAsk = failure.part && failure.retry && failure.back;
+    if (canAsk) {
+        failure.part->SetActive(false);
+        failure.retry->onClick.push_back([choice] { *choice = Choice::Retry; });
+        failure.back->onClick.push_back([choice] { *choice = Choice::Back; });
+    }
+    auto begin = [&scene, &view] {
+        std::shared_ptr<AsyncOperation> op = SceneManager::LoadSceneAsync(scene);
+        op->allowSceneActivation = false;
+        if (view.handle) *view.handle = op;
+        return op;
+    };
+    std::shared_ptr<AsyncOperation> load = begin();
     for (;;) {
         if (load->IsDone()) co_return;
+        if (load->Failed()) {
+            // The switcher has logged why. Say so on the panel and wait for the player's choice.
+            if (!canAsk) {
+                co_await RealSeconds{3};
+                load = begin();
+                continue;
+            }
+            *choice = Choice::None;
+            if (failure.reason) failure.reason->text = "Check the connection and try again. (" + load->Error() + ")";
+            failure.part->SetActive(true);
+            if (view.text) view.text->text = "Loading failed";
+            while (*choice == Choice::None) co_await NextFrame{};
+            if (failure.part) failure.part->SetActive(false);
+            if (*choice == Choice::Back) {
+                Log::Info("loading scene " + scene + " given up");
+                if (view.shownFirst) view.shownFirst->SetActive(false);
+                hold.reset();
+                if (view.onBack) view.onBack();
+                co_return;
+            }
+            Log::Info("loading scene " + scene + " tried again");
+            load = begin();
+            continue;
+        }
         const float progress = load->Progress();
         float value = progress;
         if (view.slider) {

@@ -10,8 +10,13 @@
 //      slider to 1 and lets the scene in; writes "Loading " + the slider's value x 100 + "%".
 // The last text shown therefore carries 100. From the load's start until the routine ends (with
 // its scene) the freeze is held as `Loading`: the scene being left stands still.
+// A load that fails (a file it needs cannot be fetched) shows `view.failure` with the reason:
+// "Try again" starts the load afresh, "Back" hides the loading widgets, lets the freeze go and
+// calls `view.onBack` (the caller may start a load again). Without failure widgets the load is
+// tried again after a few seconds.
 //
 //   StartRoutine(menus::LoadSceneWithProgress("Prototype", {loadingPanel, slider, loadingTxt, 1.0}));
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +31,19 @@ namespace bd::menus {
 // float's own shortest decimal text, fraction included ("22.5", "100").
 enum class Percentage { Whole, Decimal };
 
+// What a loading panel shows when its load fails; hidden until then.
+struct LoadingFailure {
+    Ref<GameObject> part;   // covers the progress while shown
+    Ref<Text> reason;       // what went wrong
+    Ref<Button> retry;      // "Try again"
+    Ref<Button> back;       // "Back"
+};
+
+// Names a script can click on a failed load.
+inline constexpr const char* kLoadingRetryButton = "LoadingRetryButton";
+inline constexpr const char* kLoadingBackButton = "LoadingBackButton";
+inline constexpr const char* kLoadingFailed = "LoadingFailed";
+
 struct LoadingView {
     Ref<GameObject> shownFirst;  // shown as the routine starts (a panel, or just the text's object)
     Ref<Slider> slider;          // follows the load; may be empty
@@ -38,6 +56,8 @@ struct LoadingView {
     // Hold the freeze as `Loading` while the scene loads (the scene being left stands still).
     // The title leaves it off: its music plays on into the menu without a gap.
     bool holdFreeze = true;
+    LoadingFailure failure;              // shown when the load fails; may be empty
+    std::function<void()> onBack;        // after "Back" on a failed load; may be empty
 };
 
 // "Loading 45%" for a slider value of 0.455 written whole; "Loading 45.5%" written decimal.

@@ -64,6 +64,16 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     return std::move(text).str();
 }
 
+namespace {
+std::shared_ptr<Fetcher>& TheFetcher() {
+    static std::shared_ptr<Fetcher> fetcher;
+    return fetcher;
+}
+}  // namespace
+
+void SetFetcher(std::shared_ptr<Fetcher> fetcher) { TheFetcher() = std::move(fetcher); }
+std::shared_ptr<Fetcher> CurrentFetcher() { return TheFetcher(); }
+
 std::optional<std::string> LoadText(std::string_view path) {
     auto file = Find(path);
     if (!file) return std::nullopt;

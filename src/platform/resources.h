@@ -4,10 +4,14 @@
 // build's generated folder (rendered audio, textures), then the authored assets/ folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace bd::Resources {
 
@@ -25,5 +29,32 @@ std::optional<std::string> LoadText(std::string_view path);
 
 // Reads a whole file; nothing when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
+
+// A file that is not here yet and can be fetched: a web page's first download holds what its
+// first scenes need, and the rest (each song's tracks) comes when a scene that needs it loads.
+struct RemoteFile {
+    std::string url;              // where it comes from, relative to the page
+    std::filesystem::path file;   // where it goes (a resource root's file)
+    std::uint64_t bytes = 0;      // its size, known before the fetch starts
+};
+
+// Fetches files into the resource roots. A desktop build sets none: every file is there.
+class Fetcher {
+public:
+    virtual ~Fetcher() = default;
+    // The file a resource path names ("audio/rusher-Inst", with or without its extension) when
+    // it is not here yet and can be fetched; nothing when it is here or unknown.
+    virtual std::optional<RemoteFile> Missing(std::string_view path) = 0;
+    // Fetches it to its place; called on the loader's thread. `received` hears the bytes that
+    // have arrived so far, as they arrive. On failure nothing is left at the file's place.
+    virtual Status Fetch(const RemoteFile& remote, const std::function<void(std::uint64_t)>& received) = 0;
+    // Called on the main thread before it waits for the loader's thread: returns once `done` is
+    // true, letting whatever delivers the files run meanwhile (a page's own events).
+    virtual void WaitUntil(const std::function<bool()>& done) = 0;
+};
+
+// The fetcher in use (none by default); the web face sets one as the page starts.
+void SetFetcher(std::shared_ptr<Fetcher> fetcher);
+std::shared_ptr<Fetcher> CurrentFetcher();
 
 }  // namespace bd::Resources

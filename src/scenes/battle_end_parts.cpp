@@ -123,6 +123,7 @@ void LoadingPanel(GameObject& canvas, UiManager& ui) {
     const layout::LoadingWidgets widgets = layout::LoadingPanel(panel);
     ui.slider = &widgets.slider;
     ui.loadingTxt = &widgets.text;
+    ui.loadingFailure = widgets.failure;
 }
 
 void BindPauseButtons(UiManager& ui) {

@@ -12,27 +12,54 @@
 
 namespace bd::scenes {
 
+namespace {
+
+// The song the battle will play, found from the run state as the battle's set-up finds it: the
+// story's week and song number, or in free play the song's week (a free-play song's own, or the
+// first week that lists it). Empty when there is none (the set-up says what is wrong).
+std::string NextBattleSong() {
+    const Roster& roster = Roster::Current();
+    std::optional<int> weekNumber;
+    int position = 0;
+    if (GameData::gameMode == kStoryMode) {
+        weekNumber = GameData::weekID;
+        position = GameData::songID;
+    } else if (!(weekNumber = roster::FreePlayWeek(GameData::songName))) {
+        if (const auto where = roster.FindSong(GameData::songName)) {
+            weekNumber = where->week;
+            position = where->position;
+        }
+    }
+    if (!weekNumber) return {};
+    auto week = roster.Playable(*weekNumber);
+    if (!week || position < 0 || static_cast<size_t>(position) >= (*week)->songs.size()) return {};
+    return (*week)->songs[static_cast<size_t>(position)];
+}
+
+constexpr const char* kTracks[] = {"-Inst", "-Voices"};
+
+}  // namespace
+
 std::vector<std::function<void()>> PrepareBattle() {
     // The song is found here, on the main thread, from the run state as the battle will read it;
     // the steps only decode its tracks.
-    std::string song;
-    const Roster& roster = Roster::Current();
-    const bool story = GameData::gameMode == kStoryMode;
-    const std::optional<int> weekNumber = story ? GameData::weekID : roster::FreePlayWeek(GameData::songName);
-    const int position = story ? GameData::songID : 0;
-    if (weekNumber) {
-        if (auto week = roster.Playable(*weekNumber); week && position >= 0 && static_cast<size_t>(position) < (*week)->songs.size())
-            song = (*week)->songs[static_cast<size_t>(position)];
-    }
-
+    const std::string song = NextBattleSong();
     std::vector<std::function<void()>> steps;
-    for (const char* track : {"-Inst", "-Voices"}) {
+    for (const char* track : kTracks) {
         steps.push_back([song, track] {
             if (song.empty()) return;  // the battle's set-up says what is wrong
             Audio::LoadClip(song + track);
         });
     }
     return steps;
+}
+
+std::vector<std::string> BattleFiles() {
+    const std::string song = NextBattleSong();
+    std::vector<std::string> files;
+    if (song.empty()) return files;
+    for (const char* track : kTracks) files.push_back("audio/" + song + track);
+    return files;
 }
 
 std::vector<std::string> BattlePictures() {

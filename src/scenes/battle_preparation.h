@@ -12,6 +12,10 @@ namespace bd::scenes {
 // thread and touch no game object.
 std::vector<std::function<void()>> PrepareBattle();
 
+// The files the next battle's preparation opens that may have to be fetched first (in a page,
+// the song's two tracks are not in the first download): resource paths.
+std::vector<std::string> BattleFiles();
+
 // The pictures the next battle shows (the run state's week): the play field, the HUD and its
 // panels, and the week's own stage, characters and icons (with the dialogue's for the weeks
 // that open with it). Names, or prefixes ending in '*'.

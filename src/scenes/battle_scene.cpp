@@ -388,6 +388,6 @@ void Build() {
 
 }  // namespace
 
-void RegisterBattleScene() { SceneManager::Register({kBattleScene, Build, PrepareBattle, BattlePictures}); }
+void RegisterBattleScene() { SceneManager::Register({kBattleScene, Build, PrepareBattle, BattlePictures, BattleFiles}); }
 
 }  // namespace bd::scenes

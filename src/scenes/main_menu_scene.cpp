@@ -317,6 +317,7 @@ void LoadingPanel(Loader& loader) {
     const layout::LoadingWidgets widgets = layout::LoadingPanel(panel);
     loader.slider = &widgets.slider;
     loader.loadingTxt = &widgets.text;
+    loader.loadingFailure = widgets.failure;
 }
 
 void Build() {

@@ -62,6 +62,31 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
     return t;
 }
 
+namespace {
+
+// A loading panel's answer to a failed load, laid over its progress inside `box` (hidden).
+menus::LoadingFailure LoadingFailurePart(GameObject& box) {
+    constexpr unsigned kInk = 0x101018, kPaper = 0xf4f1ff;
+    menus::LoadingFailure failure;
+    GameObject& part = FullScreen(menus::kLoadingFailed, &box, false);
+    Picture(part, "panel-loading", 0x2a2050).raycastTarget = false;
+    failure.part = &part;
+    Words(Centred("LoadingFailedTitle", part, {0, 78}, {640, 48}), "Loading failed", 34, kPaper).bold = true;
+    failure.reason = &Words(Centred("LoadingFailedReason", part, {0, 18}, {660, 64}), "", 20, kPaper);
+    const std::pair<const char*, const char*> buttons[] = {{menus::kLoadingRetryButton, "Try again"},
+                                                           {menus::kLoadingBackButton, "Back"}};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& b = Centred(buttons[i].first, part, {i == 0 ? -130.0f : 130.0f, -66}, {220, 70});
+        Picture(b, i == 0 ? "button-primary" : "button-secondary", i == 0 ? 0x3ee08f : 0x8a74e8);
+        Button& button = b.AddComponent<Button>();
+        (i == 0 ? failure.retry : failure.back) = &button;
+        Label(b, buttons[i].second, 30, kInk);
+    }
+    return failure;
+}
+
+}  // namespace
+
 LoadingWidgets LoadingPanel(GameObject& panel) {
     Picture(panel, "", 0x0e0b1c, 0.85f);
     // Takes the clicks meant for what it covers: nothing under it is used while a scene loads.
@@ -76,7 +101,7 @@ LoadingWidgets LoadingPanel(GameObject& panel) {
     slider.fillSprite = "slider-fill";
     // Below the picture's arrows.
     Text& text = Words(Centred("LoadingText", box, {0, -12}, {640, 56}), "Loading 0%", 38, 0xf4f1ff);
-    return {slider, text};
+    return {slider, text, LoadingFailurePart(box)};
 }
 
 }  // namespace bd::scenes::layout

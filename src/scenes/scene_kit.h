@@ -4,6 +4,7 @@
 // label. One set for all scenes, so that each places a widget the same way.
 #include <string>
 
+#include "menus/scene_loading.h"
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -38,9 +39,11 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
 // The loading panel's contents, put on `panel` (a full-screen object, hidden until a load
 // starts): the screen dimmed behind it with every click taken, and "LoadingBox" holding
 // "LoadingText" ("Loading 0%") and "LoadingSlider" (0 to 1) under the picture's four arrows.
+// Over them, hidden until a load fails, "LoadingFailed": what went wrong, "Try again" and "Back".
 struct LoadingWidgets {
     Slider& slider;
     Text& text;
+    menus::LoadingFailure failure;
 };
 LoadingWidgets LoadingPanel(GameObject& panel);
 

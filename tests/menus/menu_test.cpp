@@ -9,6 +9,7 @@
 #include "battle/game_manager.h"
 #include "data/game_data.h"
 #include "data/progress_keys.h"
+#include "data/roster.h"
 #include "menu_fixture.h"
 #include "menus/scene_loading.h"
 #include "platform/ad_sdk_sim.h"
@@ -17,6 +18,7 @@
 #include "scenes/battle_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/survivors.h"
+#include "support/fake_fetcher.h"
 
 namespace bd::test {
 namespace {
@@ -274,6 +276,47 @@ TEST_F(Menu, TheLoadShowsWholePercentagesEndingAtOneHundredAfterASecond) {
     EXPECT_TRUE(GameManager::instance->setUpError.empty()) << GameManager::instance->setUpError;
     EXPECT_EQ(GameData::gameMode, "StoryMode");
     EXPECT_EQ(GameData::weekID, 0);
+}
+
+// In a page the song's tracks are fetched as the battle loads: a failed fetch shows why on the
+// loading panel with a way back to the menu and a retry that loads the battle.
+TEST_F(Menu, AFailedFetchOfTheSongSaysSoOnTheLoadingPanelWithAWayBackAndARetryThatWorks) {
+    const auto week = Roster::Current().Playable(0);
+    ASSERT_TRUE(week);
+    const std::string song = (*week)->songs.at(0);
+    auto fetcher = std::make_shared<FakeFetcher>(
+        std::vector<FakeFetcher::Entry>{{"audio/" + song + "-Inst", 800000}, {"audio/" + song + "-Voices", 600000}});
+    const UsingFetcher using_(fetcher);
+    fetcher->failures = 2;
+    OpenMenu(AdMode::NoFill);
+    const Ref<GameObject> failed = L().loadingFailure.part;
+    ASSERT_TRUE(failed && L().loadingFailure.reason);
+
+    L().Prototype();
+    ASSERT_TRUE(RunUntilLoaded([&] { return Shown(failed); }));
+    EXPECT_EQ(L().loadingTxt->text, "Loading failed");
+    EXPECT_NE(L().loadingFailure.reason->text.find("could not fetch generated/audio/" + song + "-Inst.ogg: offline"),
+              std::string::npos)
+        << L().loadingFailure.reason->text;
+    EXPECT_TRUE(log.Contains("scene Prototype not loaded: could not fetch"));
+    Frames(30);
+    EXPECT_EQ(Scene(), "MainMenu") << "nothing switches while the player decides";
+
+    // Back: the menu as it was, and Play starts a new load (which fails again here).
+    Click(menus::kLoadingBackButton);
+    EXPECT_FALSE(Shown(L().loadingPanel));
+    EXPECT_FALSE(L().Loading());
+    L().Prototype();
+    ASSERT_TRUE(RunUntilLoaded([&] { return Shown(failed); }));
+
+    // Try again: the fetch works now and the battle loads, its progress ending at 100.
+    Click(menus::kLoadingRetryButton);
+    EXPECT_FALSE(Shown(failed));
+    ASSERT_TRUE(RunUntilLoaded([&] { return Scene() == "Prototype"; }));
+    EXPECT_EQ(fetcher->Log().size(), 4u) << "two failed tries of the first track, then both tracks";
+    Frame();
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_TRUE(GameManager::instance->setUpError.empty()) << GameManager::instance->setUpError;
 }
 
 TEST_F(Menu, PlayLoadsTheBattleTheRunStateNames) {

@@ -1,5 +1,6 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
+#include "platform/web/web_fetch.h"
 
 #include <emscripten.h>
 
@@ -76,6 +77,7 @@ void StartPage() {
         Log::Warn(std::string("progress will not be kept after this page is closed: the browser's storage cannot be used (") +
                   why + ")");
     Store::SetDataDir(kSaveDir);
+    StartFetching();
     Store::SetAfterWrite([] {
         if (!persisted) return;
         char error[256] = {};

@@ -13,7 +13,8 @@ inline constexpr const char* kSaveDir = "/save";
 // Mounts the saved folder and reads it back from IndexedDB (waiting for it), makes it the
 // store's folder and has every committed write synced to IndexedDB before the write returns.
 // Where IndexedDB cannot be used (private browsing), says so once; the game goes on, keeping its
-// progress for as long as the page is open.
+// progress for as long as the page is open. Also starts fetching the files beyond the first
+// download as scenes need them (web_fetch.h).
 void StartPage();
 
 // Waits for the browser's next animation frame; returns when the page may draw again.
