@@ -17,7 +17,7 @@ Sound* AudioManager::Find(std::vector<Sound>& list, std::string_view name) {
     return nullptr;
 }
 
-AudioSource& AudioManager::SourceOf(Sound& s) {
+AudioSource& AudioManager::SourceOf(Sound& s, bool music) {
     if (AudioSource* existing = s.audioSource.Get()) {
         // A track released for another song's is decoded again when it is asked for again.
         if (!existing->clip && !s.clipName.empty()) {
@@ -33,7 +33,31 @@ AudioSource& AudioManager::SourceOf(Sound& s) {
     src.volume = s.volume;
     src.pitch = s.pitch;
     src.loop = s.loop;
+    if (musicQuiet_ && music) {
+        quietened_.push_back({&src, src.volume});
+        src.volume = 0;
+    }
     return src;
+}
+
+void AudioManager::QuietenMusic(bool quiet) {
+    if (quiet == musicQuiet_) return;
+    musicQuiet_ = quiet;
+    if (!quiet) {
+        for (const Quietened& q : quietened_)
+            if (AudioSource* src = q.source.Get()) src->SetVolume(q.volume);
+        quietened_.clear();
+        return;
+    }
+    // Of the `sounds`, those marked as music; every song track.
+    for (std::vector<Sound>* list : {&sounds, &songs, &voices}) {
+        for (Sound& s : *list) {
+            AudioSource* src = s.audioSource.Get();
+            if (!src || (list == &sounds && !s.music)) continue;
+            quietened_.push_back({src, src->volume});
+            src->SetVolume(0);
+        }
+    }
 }
 
 void AudioManager::Play(std::string_view soundName) {
@@ -43,7 +67,7 @@ void AudioManager::Play(std::string_view soundName) {
         Log::Debug("no sound called " + std::string(soundName));
         return;
     }
-    SourceOf(*s).Play();  // from the start, also when it is already sounding
+    SourceOf(*s, s->music).Play();  // from the start, also when it is already sounding
 }
 
 void AudioManager::Stop(std::string_view soundName) {
@@ -92,7 +116,7 @@ AudioSource* AudioManager::GetAudioSource(std::string_view soundName) {
     // One song's tracks at a time stay decoded: a run that plays every song keeps the memory of
     // one, not of all (a decoded song is tens of megabytes).
     ReleaseTracksBut(SongOf(soundName));
-    return &SourceOf(*s);
+    return &SourceOf(*s, true);
 }
 
 }  // namespace bd

@@ -25,6 +25,9 @@ struct Sound {
     // Resource name of the clip ("audio/<clipName>.wav"). Clips load when the entry is first used,
     // so that a registry naming every song of the game does not decode them all at start-up.
     std::string clipName;
+    // Music (the menu music; every song track is music too): quietened with the rest while the
+    // registry's music is quiet.
+    bool music = false;
 };
 
 class AudioManager : public Behaviour {
@@ -48,9 +51,23 @@ public:
     // GetAudioSource does this, so only one song's tracks stay decoded.
     void ReleaseTracksBut(std::string_view song);
 
+    // Quietens every music the registry plays (the `sounds` entries marked as music and every
+    // song track) to silence, or gives each the volume it had when quietened. A source made
+    // while the music is quiet starts silent and is given its entry's volume back with the rest.
+    void QuietenMusic(bool quiet);
+    bool MusicQuiet() const { return musicQuiet_; }
+
 private:
     static Sound* Find(std::vector<Sound>& list, std::string_view name);
-    AudioSource& SourceOf(Sound& s);
+    // The entry's source, made if needed; `music` says whether it is quietened with the music.
+    AudioSource& SourceOf(Sound& s, bool music);
+
+    bool musicQuiet_ = false;
+    struct Quietened {
+        Ref<AudioSource> source;
+        float volume;  // what it is given back
+    };
+    std::vector<Quietened> quietened_;
 };
 
 }  // namespace bd

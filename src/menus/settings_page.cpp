@@ -32,6 +32,11 @@ void SettingsPage::Start() {
     ShowOffset();
 }
 
+void SettingsPage::OnDestroy() {
+    if (!Calibrating()) return;
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->QuietenMusic(false);
+}
+
 void SettingsPage::Open() {
     if (contentPanel) contentPanel->SetActive(false);
     if (settingsPanel) settingsPanel->SetActive(true);
@@ -76,13 +81,8 @@ void SettingsPage::StartCalibration() {
     calibration_.emplace(roster::kMetronomeFirstMs / 1000.0, roster::kMetronomePeriodMs / 1000.0,
                          roster::kMetronomeClicks);
     heardShown_ = -1;
-    // The menu music would drown the clicks: quiet while calibrating.
-    if (AudioManager* audio = AudioManager::instance.Get()) {
-        if (AudioSource* music = audio->GetAudioSource(roster::kMenuMusic)) {
-            musicVolume_ = music->volume;
-            music->SetVolume(0);
-        }
-    }
+    // The music would drown the clicks: every music the registry plays is quiet while calibrating.
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->QuietenMusic(true);
     if (calibrationPanel) calibrationPanel->SetActive(true);
     metronome_->Play();
     Log::Info("settings: calibration started");
@@ -129,11 +129,7 @@ void SettingsPage::EndCalibration() {
     calibration_.reset();
     heardShown_ = -1;
     if (metronome_) metronome_->Stop();
-    if (musicVolume_ >= 0) {
-        if (AudioManager* audio = AudioManager::instance.Get())
-            if (AudioSource* music = audio->GetAudioSource(roster::kMenuMusic)) music->SetVolume(musicVolume_);
-        musicVolume_ = -1;
-    }
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->QuietenMusic(false);
     if (calibrationPanel) calibrationPanel->SetActive(false);
 }
 

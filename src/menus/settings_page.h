@@ -29,6 +29,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // A page that goes while calibrating gives the music its volume back.
+    void OnDestroy() override;
 
     // Bound to the page's buttons.
     void Open();
@@ -57,7 +59,6 @@ private:
     std::optional<TapCalibration> calibration_;
     Ref<AudioSource> metronome_;
     double heardShown_ = -1;  // the metronome's place in the frame last shown
-    float musicVolume_ = -1;  // the menu music's volume before the calibration quietened it
 };
 
 // "Audio offset: +40 ms", "Audio offset: 0 ms", "Audio offset: -15 ms".

@@ -25,7 +25,8 @@ void CreateSurvivors() {
         GameObject& obj = GameObject::Create("AudioManager");
         auto& audio = obj.AddComponent<AudioManager>();
         for (std::string_view name : roster::kEffectNames) audio.sounds.push_back(Entry(std::string(name)));
-        audio.sounds.push_back(Entry(std::string(roster::kMenuMusic), roster::kMenuMusicVolume, true));
+        Sound& music = audio.sounds.emplace_back(Entry(std::string(roster::kMenuMusic), roster::kMenuMusicVolume, true));
+        music.music = true;
         for (const std::string& song : Roster::Current().Songs()) {
             audio.songs.push_back(Entry(song + "-Inst"));
             audio.voices.push_back(Entry(song + "-Voices"));

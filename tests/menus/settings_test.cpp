@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
+#include "audio/audio_manager.h"
 #include "data/progress_keys.h"
 #include "data/roster.h"
 #include "menu_fixture.h"
@@ -143,6 +145,40 @@ TEST_F(SettingsTest, EscOrRunningOutOfClicksLeavesTheOffsetAsItWas) {
     EXPECT_FALSE(page.Calibrating()) << "the clicks ran out";
     EXPECT_EQ(Stored(), 25);
     EXPECT_EQ(page.resultText->text, "Not enough taps: the offset stays as it was");
+}
+
+TEST_F(SettingsTest, TheCalibrationQuietensEveryMusicPlayingAndGivesEachItsVolumeBack) {
+    OpenMenu();
+    AudioManager& audio = *AudioManager::instance;
+    audio.Play(roster::kMenuMusic);  // as the title leaves it: it plays on into the menu
+    AudioSource* inst = audio.GetAudioSource("tutorial-Inst");
+    ASSERT_TRUE(inst);
+    inst->volume = 0.6f;
+    inst->Play();  // a song track sounding too (a preview, say)
+    // The volume the device was last told for a playing source, if it was told one.
+    auto heard = [this](std::string_view clip) -> std::optional<float> {
+        const auto it = face.audio.heardVolume.find(std::string(clip));
+        if (it == face.audio.heardVolume.end()) return std::nullopt;
+        return it->second;
+    };
+    Click(scenes::kSettingsButton);
+    Click(scenes::kCalibrateButton);
+    ASSERT_TRUE(Page().Calibrating());
+    EXPECT_EQ(heard(roster::kMenuMusic), 0.0f) << "the title music is silent";
+    EXPECT_EQ(heard("tutorial-Inst"), 0.0f);
+    EXPECT_TRUE(audio.MusicQuiet());
+    EXPECT_FALSE(log.Contains("Sound Not Found"));
+    AudioSource* voices = audio.GetAudioSource("tutorial-Voices");  // made while quiet
+    ASSERT_TRUE(voices);
+    EXPECT_EQ(voices->volume, 0);
+    EXPECT_EQ(heard(roster::kMetronome), std::nullopt) << "the clicks keep their volume";
+
+    Key("pause");  // Esc: the calibration ends
+    EXPECT_FALSE(Page().Calibrating());
+    EXPECT_FALSE(audio.MusicQuiet());
+    EXPECT_EQ(heard(roster::kMenuMusic), roster::kMenuMusicVolume);
+    EXPECT_EQ(heard("tutorial-Inst"), 0.6f);
+    EXPECT_FLOAT_EQ(voices->volume, 1) << "its entry's volume";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A face with a fixed 1/60 s step and the silent audio device, counting how often each clip was
-// started, for tests of which sounds play and how often.
+// started and the volume each playing one was last set to, for tests of which sounds play,
+// how often and how loud.
 #include <map>
 #include <memory>
 #include <string>
@@ -24,13 +25,17 @@ public:
         if (s.clip) ++stops[s.clip->name];
         inner_.Stop(s);
     }
-    void SetVolume(AudioSource& s) override { inner_.SetVolume(s); }
+    void SetVolume(AudioSource& s) override {
+        if (s.clip) heardVolume[s.clip->name] = s.volume;
+        inner_.SetVolume(s);
+    }
     void SetGlobalPause(bool paused) override { inner_.SetGlobalPause(paused); }
     void Tick(double realDelta) override { inner_.Tick(realDelta); }
     void Forget(AudioSource& s) override { inner_.Forget(s); }
     double ClockCorrection(double realDelta) override { return inner_.ClockCorrection(realDelta); }
 
     std::map<std::string, int> plays, stops;  // by clip name
+    std::map<std::string, float> heardVolume;   // the last volume a playing source was set to
 
 private:
     SilentAudio inner_;
