@@ -14,7 +14,7 @@ struct BattleRun {
     int week = 0;
     std::string song;            // empty: the week's first song
     std::string difficulty = "normal";
-    // Free play: one of the battle's free-play songs (roster::kFreePlaySongs).
+    // Free play: a song of any week (Roster::FreePlaySong says where it is played from).
     std::string freePlay;
     bool autoplay = false;
     double offsetMs = 0;

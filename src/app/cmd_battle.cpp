@@ -11,6 +11,17 @@
 
 namespace bd::app {
 
+namespace {
+
+// "tutorial, lamp-post-jam, ...": every song free play takes, in week order.
+std::string FreePlayChoices() {
+    std::string out;
+    for (const std::string& song : Roster::Current().Songs()) out += (out.empty() ? "" : ", ") + song;
+    return out.empty() ? std::string("(none: no week can be played)") : out;
+}
+
+}  // namespace
+
 int BattleCommand(int argc, char** argv) {
     CLI::App cli{"Plays one battle of the battle scene, started directly (a story song with --week, or a free-play "
                  "song with --free-play).",
@@ -30,12 +41,12 @@ int BattleCommand(int argc, char** argv) {
     cli.add_option("--difficulty", run.difficulty, "Story mode: easy, normal or hard")
         ->check(CLI::IsMember({"easy", "normal", "hard"}))
         ->needs(week);
-    cli.add_option("--free-play", run.freePlay, "Free play: " + roster::FreePlaySongsText())
+    cli.add_option("--free-play", run.freePlay, "Free play: any song of a week, by name (as the free-play list offers them)")
         ->check(CLI::Validator(
             [](std::string& song) -> std::string {
-                if (roster::FreePlayWeek(song)) return {};
-                return (song.empty() ? std::string("a song name is needed") : "'" + song + "' is not a free-play song") +
-                       ": " + roster::FreePlaySongsText();
+                if (Roster::Current().FreePlaySong(song)) return {};
+                return (song.empty() ? std::string("a song name is needed") : "'" + song + "' is not a song of any week") +
+                       "; free play takes one of: " + FreePlayChoices();
             },
             "SONG"))
         ->excludes(week);

@@ -156,18 +156,13 @@ void GameManager::StoryMode(int weekID) {
 
 void GameManager::FreePlay() {
     Log::Info("Freeplay");
-    std::optional<int> found = roster::FreePlayWeek(GameData::songName);
-    // Any other song the free-play list offers plays too: its week's normal chart at its place,
-    // on the stage and against the opponent the story gives it.
-    int place = 0;
-    if (!found) {
-        if (const auto where = Roster::Current().FindSong(GameData::songName)) {
-            found = where->week;
-            place = where->position;
-        }
-    }
+    // The three free-play songs from their week's first place; any other song the free-play list
+    // offers from its own place: its week's normal chart, on the stage and against the opponent
+    // the story gives that place.
+    const auto found = Roster::Current().FreePlaySong(GameData::songName);
     if (found) Log::Info(GameData::songName);
-    const int position = found.value_or(-1);
+    const int position = found ? found->week : -1;
+    int place = found ? found->position : 0;
     GameData::songID = 0;
     if (position < 0 || static_cast<size_t>(position) >= weeks.size()) {
         CannotPlay("free-play song \"" + GameData::songName + "\" is in no week");

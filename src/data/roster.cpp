@@ -13,15 +13,6 @@ std::optional<int> FreePlayWeek(std::string_view song) {
     return std::nullopt;
 }
 
-std::string FreePlaySongsText() {
-    std::string out;
-    for (size_t i = 0; i < kFreePlaySongs.size(); ++i) {
-        if (i) out += i + 1 == kFreePlaySongs.size() ? " or " : ", ";
-        out += kFreePlaySongs[i];
-    }
-    return out;
-}
-
 std::string RecordName(int n) { return "week" + std::to_string(n); }
 
 }  // namespace roster
@@ -75,6 +66,11 @@ std::optional<Roster::SongPlace> Roster::FindSong(std::string_view song) const {
             if (songs[i] == song) return SongPlace{w.number, static_cast<int>(i)};
     }
     return std::nullopt;
+}
+
+std::optional<Roster::SongPlace> Roster::FreePlaySong(std::string_view song) const {
+    if (const std::optional<int> week = roster::FreePlayWeek(song)) return SongPlace{*week, 0};
+    return FindSong(song);
 }
 
 std::vector<std::string> Roster::Songs() const {

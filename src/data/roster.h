@@ -21,7 +21,8 @@ namespace bd {
 
 namespace roster {
 
-// The songs the battle plays in free play; position i is the week it comes from (its first song).
+// The three songs the battle names for free play; position i is the week it comes from (its
+// first song). Every other song of a week plays in free play too (`Roster::FreePlaySong`).
 inline constexpr std::array<std::string_view, 3> kFreePlaySongs = {"tutorial", "no-time", "rusher"};
 // The coin price of each week, by week number (the menu's `weekCoinsWorth`).
 inline constexpr std::array<std::int32_t, 9> kWeekCoinsWorth = {0,     3000,  6000,  10000, 15000,
@@ -40,10 +41,9 @@ inline constexpr float kMenuMusicVolume = 0.8f;
 
 // Story weeks that place the girlfriend: week 2 and weeks 6 on.
 constexpr bool ShowsGirlfriend(int week) { return week == 2 || week > 5; }
-// The week position the battle plays a free-play song from; none for a song it does not play.
+// The week position of one of the three free-play songs (its week's first); none for any other.
+// Free play plays every song of every week: `Roster::FreePlaySong` is where it is played from.
 std::optional<int> FreePlayWeek(std::string_view song);
-// "tutorial, no-time or rusher": the free-play songs as a sentence, for messages and help.
-std::string FreePlaySongsText();
 // The record name of week `n` ("week3"), loaded from "Weeks/" + that name.
 std::string RecordName(int n);
 
@@ -78,6 +78,10 @@ public:
         int position = 0;
     };
     std::optional<SongPlace> FindSong(std::string_view song) const;
+    // Where a free-play battle of `song` is played from: each of the three free-play songs from
+    // its week's first place, any other song from where `FindSong` finds it; none for a song in
+    // no playable week. The free-play list, the battle's set-up and the command line ask this.
+    std::optional<SongPlace> FreePlaySong(std::string_view song) const;
 
 private:
     std::vector<RosterWeek> weeks_;

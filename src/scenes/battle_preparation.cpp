@@ -15,25 +15,17 @@ namespace bd::scenes {
 namespace {
 
 // The song the battle will play, found from the run state as the battle's set-up finds it: the
-// story's week and song number, or in free play the song's week (a free-play song's own, or the
-// first week that lists it). Empty when there is none (the set-up says what is wrong).
+// story's week and song number, or in free play where `Roster::FreePlaySong` places the song.
+// Empty when there is none (the set-up says what is wrong).
 std::string NextBattleSong() {
     const Roster& roster = Roster::Current();
-    std::optional<int> weekNumber;
-    int position = 0;
-    if (GameData::gameMode == kStoryMode) {
-        weekNumber = GameData::weekID;
-        position = GameData::songID;
-    } else if (!(weekNumber = roster::FreePlayWeek(GameData::songName))) {
-        if (const auto where = roster.FindSong(GameData::songName)) {
-            weekNumber = where->week;
-            position = where->position;
-        }
-    }
-    if (!weekNumber) return {};
-    auto week = roster.Playable(*weekNumber);
-    if (!week || position < 0 || static_cast<size_t>(position) >= (*week)->songs.size()) return {};
-    return (*week)->songs[static_cast<size_t>(position)];
+    const std::optional<Roster::SongPlace> place =
+        GameData::gameMode == kStoryMode ? std::optional<Roster::SongPlace>({GameData::weekID, GameData::songID})
+                                         : roster.FreePlaySong(GameData::songName);
+    if (!place) return {};
+    auto week = roster.Playable(place->week);
+    if (!week || place->position < 0 || static_cast<size_t>(place->position) >= (*week)->songs.size()) return {};
+    return (*week)->songs[static_cast<size_t>(place->position)];
 }
 
 constexpr const char* kTracks[] = {"-Inst", "-Voices"};
@@ -68,10 +60,11 @@ std::vector<std::string> BattlePictures() {
                                     "panel-*",   "button-*",      "slider-*",      "coin"};
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
-    std::optional<int> weekNumber =
-        GameData::gameMode == kStoryMode ? std::optional<int>(GameData::weekID) : roster::FreePlayWeek(GameData::songName);
-    if (!weekNumber && GameData::gameMode != kStoryMode)
-        if (const auto where = roster.FindSong(GameData::songName)) weekNumber = where->week;
+    std::optional<int> weekNumber = GameData::weekID;
+    if (GameData::gameMode != kStoryMode) {
+        const auto place = roster.FreePlaySong(GameData::songName);
+        weekNumber = place ? std::optional<int>(place->week) : std::nullopt;
+    }
     const Week* week = nullptr;
     if (weekNumber)
         if (auto found = roster.Playable(*weekNumber)) week = *found;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/roster.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "temp_dir.h"
@@ -24,10 +25,12 @@ struct ProgramRun {
     std::string out;
 };
 
-// Runs the program with arguments (already quoted for the shell); stdout only.
-ProgramRun Program(const std::string& args) {
+// Runs the program with arguments (already quoted for the shell); stdout only, or with its
+// messages on standard error too.
+ProgramRun Program(const std::string& args, bool withMessages = false) {
     ProgramRun r;
-    const std::string command = std::string("'") + BEATDUEL_BINARY + "' " + args + " 2>/dev/null";
+    const std::string command =
+        std::string("'") + BEATDUEL_BINARY + "' " + args + (withMessages ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
@@ -198,6 +201,32 @@ TEST(ProgressCommand, ResetStartsOverAndKeepsACopyBesideIt) {
     EXPECT_EQ(Store::Open(dir.path / "copy")->GetInt("Coins"), 1234);
     EXPECT_NE(Program("progress reset --data-dir " + Quoted(dir.path / "none")).out.find("nothing to reset"),
               std::string::npos);
+}
+
+// Free play on the command line takes what the free-play list offers: every song of every week.
+TEST(BattleCommand, FreePlayTakesEverySongOfAWeekAndNamesThemWhenGivenAnother) {
+    test::TempDir dir;
+    // A song that is not its week's first plays from its own place, to its result.
+    const Roster& roster = Roster::Current();
+    const auto place = roster.FindSong("lamp-post-jam");
+    ASSERT_TRUE(place && place->position > 0) << "the shipped roster changed: pick another song";
+    ProgramRun r = Program("battle --free-play lamp-post-jam --headless --autoplay --report - --data-dir " +
+                           Quoted(dir.path));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"song\": \"lamp-post-jam\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"mode\": \"FreePlay\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"result\": \"won\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"lamp-post-jamScore\""), std::string::npos) << "kept under the song's name: " << r.out;
+
+    // Any other name: refused before a battle starts, with every song it takes.
+    for (const char* name : {"lamp post jam", "Tutorial", ""}) {
+        ProgramRun bad = Program(std::string("battle --headless --free-play '") + name + "' --data-dir " +
+                                     Quoted(dir.path),
+                                 true);
+        EXPECT_EQ(bad.status, 2) << name;
+        EXPECT_NE(bad.out.find("free play takes one of: "), std::string::npos) << bad.out;
+        for (const std::string& song : roster.Songs()) EXPECT_NE(bad.out.find(song), std::string::npos) << song;
+    }
 }
 
 }  // namespace

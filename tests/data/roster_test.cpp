@@ -2,6 +2,7 @@
 // filled from it as the battle command and the menus fill it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,33 @@ TEST_F(RosterTest, FactsKeptInOnePlace) {
     EXPECT_EQ(roster::FreePlayWeek("tutorial"), 0);
     EXPECT_EQ(roster::FreePlayWeek("rusher"), 2);
     EXPECT_EQ(roster::FreePlayWeek("Rusher"), std::nullopt) << "names compare exactly";
-    EXPECT_EQ(roster::FreePlaySongsText(), "tutorial, no-time or rusher");
     for (int week = 0; week < 10; ++week) EXPECT_EQ(roster::ShowsGirlfriend(week), week == 2 || week > 5) << week;
+}
+
+TEST_F(RosterTest, FreePlayTakesEverySongOfAPlayableWeekFromItsPlace) {
+    const Roster& roster = Roster::Current();
+    struct Case {
+        const char* song;
+        std::optional<Roster::SongPlace> place;
+    } cases[] = {
+        {"tutorial", Roster::SongPlace{0, 0}},
+        {"x", Roster::SongPlace{2, 0}},
+        {"z", Roster::SongPlace{2, 2}},  // not a week's first: played from its own place
+        // The battle's own three are played from their week's first place, also when that week
+        // cannot be read (the set-up then says why).
+        {"no-time", Roster::SongPlace{1, 0}},
+        {"never", std::nullopt},  // week 4 is past the end of the roster
+        {"Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = roster.FreePlaySong(c.song);
+        ASSERT_EQ(got.has_value(), c.place.has_value()) << c.song;
+        if (!got) continue;
+        EXPECT_EQ(got->week, c.place->week) << c.song;
+        EXPECT_EQ(got->position, c.place->position) << c.song;
+    }
+    for (const std::string& song : roster.Songs()) EXPECT_TRUE(roster.FreePlaySong(song)) << song;
 }
 
 TEST_F(RosterTest, AStoryRunIsFilledFromTheRosterOrNotAtAll) {

@@ -370,6 +370,15 @@ TEST_F(Menu, FreePlayOpensTheSongsOfOpenWeeksAndAPurchaseShowsOnTheNextVisit) {
     EXPECT_FALSE(Playable("no-time")) << "week 1 is still locked";
 }
 
+TEST_F(Menu, TheFreePlayListAndTheBattleCommandTakeTheSameSongs) {
+    OpenMenu();
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < L().freePlaySongs->ChildCount(); ++i) entries.push_back(L().freePlaySongs->Child(i)->name);
+    // `beatduel battle --free-play` takes exactly the songs `Roster::FreePlaySong` places.
+    EXPECT_EQ(entries, Roster::Current().Songs());
+    for (const std::string& song : entries) EXPECT_TRUE(Roster::Current().FreePlaySong(song)) << song;
+}
+
 TEST_F(Menu, ABrokenWeekNameAndASongOfNoWeekLeaveTheOtherWeeksOpen) {
     for (int w = 0; w < 3; ++w) progress::UnlockWeek(Saved(), w);
     OpenMenu();
