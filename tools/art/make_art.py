@@ -44,7 +44,10 @@ def build():
     for name, group, svg in all_pictures():
         rel = f"{group}/{name}.svg"
         files[rel] = svg.render()
-        rows.append(json.dumps({"name": name, "file": rel, "width": svg.width, "height": svg.height}))
+        row = {"name": name, "file": rel, "width": svg.width, "height": svg.height}
+        if svg.decorations:
+            row["decorations"] = svg.decorations
+        rows.append(json.dumps(row))
     # one picture a line, so that a change to the list reads well in a diff
     files["pictures.json"] = ('{\n "referenceResolution": [1280, 720],\n "pictures": [\n  '
                               + ",\n  ".join(rows) + "\n ]\n}\n")

@@ -82,6 +82,9 @@ class Svg:
     def __init__(self, width, height):
         self.width = width
         self.height = height
+        # Boxes [x, y, width, height] of decoration that widgets over the picture must leave
+        # clear; written to the manifest.
+        self.decorations = []
         self.defs = []
         self.body = []
         self._gradients = {}

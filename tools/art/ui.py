@@ -349,7 +349,20 @@ def menu_pictures():
 
 # Title and backgrounds ------------------------------------------------------------------------
 
-def backdrop(top, bottom, ray, seed_colours):
+# The title's arrows, scattered round its logo and start prompt.
+TITLE_SPOTS = [(120, 110, 0), (1150, 140, 1), (210, 600, 2), (1080, 590, 3), (380, 240, 3),
+               (900, 260, 0), (60, 380, 1), (1230, 400, 2)]
+# The menu's arrows: only where no page of the menu draws anything (the back button top left,
+# the coin box top right, the cards, panels and lists in the middle, Start and Settings bottom
+# right). tests/menus/menu_background_test checks every page against the boxes listed in the
+# manifest.
+MENU_SPOTS = [(70, 250, 1), (70, 400, 2), (80, 550, 0), (170, 640, 3), (1200, 230, 0), (1200, 350, 3),
+              (1150, 460, 2)]
+ARROW_SIZE = 84
+ARROW_OUTLINE = 6
+
+
+def backdrop(top, bottom, ray, seed_colours, spots):
     s = Svg(1280, 720)
     s.rect(0, 0, 1280, 720, 0, s.linear([(0, top), (1, bottom)]))
     d = []
@@ -358,13 +371,14 @@ def backdrop(top, bottom, ray, seed_colours):
         p = [(640, 420), polar(640, 420, 1100, a - 6), polar(640, 420, 1100, a + 6)]
         d.append("M" + " L".join(f"{num(x)} {num(y)}" for x, y in p) + "Z")
     s.path("".join(d), ray, None, None, 'fill-opacity="0.16"')
-    spots = [(120, 110, 0), (1150, 140, 1), (210, 600, 2), (1080, 590, 3), (380, 240, 3),
-             (900, 260, 0), (60, 380, 1), (1230, 400, 2)]
     for x, y, lane in spots:
         _, colour, direction = LANES[lane]
         s.open(opacity=0.5)
-        draw_arrow(s, x, y, 84, direction, seed_colours[lane], 6, False)
+        draw_arrow(s, x, y, ARROW_SIZE, direction, seed_colours[lane], ARROW_OUTLINE, False)
         s.close()
+        # The arrow's box, outline included (it is as wide as it is high in every direction).
+        half = ARROW_SIZE * 62 / 140 + ARROW_OUTLINE / 2
+        s.decorations.append([round(x - half, 1), round(y - half, 1), round(2 * half, 1), round(2 * half, 1)])
     return s
 
 
@@ -388,9 +402,9 @@ def title_pictures():
         s.close()
         out.append((f"title-press-to-start-{i}", "title", s))
     out.append(("title-background", "title", backdrop("#2a1a66", "#6a2a8a", "#ffd23f",
-                                                      [c for _, c, _ in LANES])))
+                                                      [c for _, c, _ in LANES], TITLE_SPOTS)))
     out.append(("menu-background", "title", backdrop("#123a7a", "#3a1a6a", "#33b6ff",
-                                                     [c for _, c, _ in LANES])))
+                                                     [c for _, c, _ in LANES], MENU_SPOTS)))
     return out
 
 
