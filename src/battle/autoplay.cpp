@@ -84,8 +84,9 @@ void Autoplay::AfterFrame() {
     for (int lane = 0; lane < 4; ++lane) {
         GameObject* fixed = spawner->controls[static_cast<size_t>(lane)].Get();
         if (!fixed) return;
-        laneX[lane] = fixed->Position().x;
-        fixedY = fixed->Position().y;
+        const Vec3 at = fixed->Position();
+        laneX[lane] = at.x;
+        fixedY = at.y;
     }
     for (const auto& root : Engine::Get().Roots()) {
         if (root->tag != "Arrow" || root->IsDestroyPending()) continue;
@@ -94,12 +95,13 @@ void Autoplay::AfterFrame() {
         GameObject* obj = root.get();
         if (std::find(handled_.begin(), handled_.end(), obj) != handled_.end()) continue;
         const double target = fixedY + arrow->speed * offsetMs / 1000.0;
-        const double y = obj->Position().y;
+        const Vec3 at = obj->Position();
+        const double y = at.y;
         // Nearest now: the next frame would leave it at least as far from the target.
         if (std::fabs(y - target) > std::fabs(y + arrow->speed * dt - target)) continue;
         int lane = 0;
         for (int l = 1; l < 4; ++l)
-            if (std::fabs(obj->Position().x - laneX[l]) < std::fabs(obj->Position().x - laneX[lane])) lane = l;
+            if (std::fabs(at.x - laneX[l]) < std::fabs(at.x - laneX[lane])) lane = l;
         if (held_[lane]) Push(InputEvent::Kind::ActionUp, lane);
         Push(InputEvent::Kind::ActionDown, lane);
         held_[lane] = true;

@@ -13,6 +13,9 @@
 
 namespace bd {
 
+class Image;
+class SpriteRenderer;
+
 struct AnimEvent {
     double time = 0;          // seconds into the state
     std::string operation;    // bound operation of a behaviour on the animator's object
@@ -66,14 +69,26 @@ private:
     void Enter(const std::string& state);
     void ShowFrame();
     const AnimState* Current();
+    void FollowController();  // a swapped controller forgets what was worked out from the old one
+    bool StillQuiet(const AnimState* cur);  // no transition can hold since the last look
     std::vector<std::pair<std::string, bool>> params_;
     std::string state_;
     double stateTime_ = 0;
     bool entered_ = false;
-    std::uint64_t enters_ = 0;  // states entered so far
-    const AnimatorController* cachedController_ = nullptr;
+    std::uint64_t enters_ = 0;        // states entered so far
+    std::uint64_t paramChanges_ = 0;  // SetBool calls so far
+    std::shared_ptr<const AnimatorController> keptController_;
     std::uint64_t cachedEnters_ = ~std::uint64_t{0};
     const AnimState* cached_ = nullptr;
+    // The picture the states show: the object's first sprite renderer, else its first image.
+    size_t rendererSeenAt_ = ~size_t{0};  // the object's component count when they were looked up
+    SpriteRenderer* sprite_ = nullptr;
+    Image* image_ = nullptr;
+    // After a look at the transitions that took none: what it saw.
+    bool quiet_ = false;
+    std::uint64_t quietEnters_ = 0;
+    std::uint64_t quietParams_ = 0;
+    bool quietUntilExit_ = false;  // one was held back only by its exit time
 };
 
 }  // namespace bd

@@ -43,11 +43,11 @@ GameObject::~GameObject() {
     auto& w = World::Get();
     for (auto& c : components_) {
         Component* p = c.get();
-        if (auto* b = dynamic_cast<Behaviour*>(p)) w.behaviours.Remove(b);
-        else if (auto* col = dynamic_cast<Collider2D*>(p)) w.colliders.Remove(col);
-        else if (auto* a = dynamic_cast<Animator*>(p)) w.animators.Remove(a);
-        else if (auto* t = dynamic_cast<TrailRenderer*>(p)) w.trails.Remove(t);
-        else if (auto* s = dynamic_cast<AudioSource*>(p)) w.sources.Remove(s);
+        if (auto* b = ComponentAs<Behaviour>(p)) w.behaviours.Remove(b);
+        else if (auto* col = ComponentAs<Collider2D>(p)) w.colliders.Remove(col);
+        else if (auto* a = ComponentAs<Animator>(p)) w.animators.Remove(a);
+        else if (auto* t = ComponentAs<TrailRenderer>(p)) w.trails.Remove(t);
+        else if (auto* s = ComponentAs<AudioSource>(p)) w.sources.Remove(s);
     }
     // Components go before children so that a behaviour never outlives the objects it may own.
     components_.clear();
@@ -145,20 +145,20 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* p = c.get();
     p->owner_ = this;
     components_.push_back(std::move(c));
-    if (auto* b = dynamic_cast<Behaviour*>(p)) {
+    if (auto* b = ComponentAs<Behaviour>(p)) {
         behaviours_.push_back(b);
         w.behaviours.Add(b);
         w.created.emplace_back(b);
-    } else if (auto* col = dynamic_cast<Collider2D*>(p)) {
+    } else if (auto* col = ComponentAs<Collider2D>(p)) {
         col->id = w.nextColliderId++;
         w.colliders.Add(col);
-    } else if (auto* a = dynamic_cast<Animator*>(p)) {
+    } else if (auto* a = ComponentAs<Animator>(p)) {
         w.animators.Add(a);
-    } else if (auto* t = dynamic_cast<TrailRenderer*>(p)) {
+    } else if (auto* t = ComponentAs<TrailRenderer>(p)) {
         w.trails.Add(t);
-    } else if (auto* s = dynamic_cast<AudioSource*>(p)) {
+    } else if (auto* s = ComponentAs<AudioSource>(p)) {
         w.sources.Add(s);
-    } else if (dynamic_cast<Rigidbody2D*>(p)) {
+    } else if (ComponentAs<Rigidbody2D>(p)) {
         ++bodies_;
     }
 }

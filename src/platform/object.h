@@ -2,11 +2,14 @@
 // The scene tree: objects with a transform, components and behaviours, and the handles that
 // observe them. Objects are owned by their parent (or by the world when they have none); game
 // code keeps Ref<T> handles, which read as empty once the object is destroyed.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -81,6 +84,37 @@ private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
 };
+
+// `c` as a T, or nullptr when it is not one: the answer of dynamic_cast, which is asked once per
+// concrete class and then remembered (the adjustment from Component to T is fixed for a class).
+// GetComponent runs many times a frame, and dynamic_cast walks the class tree on every call.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;  // from the Component to the T; kNotOne when it is no T
+        };
+        constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+        constexpr int kKept = 16;  // classes remembered per T; beyond that every call casts
+        // Per thread, so that worker threads never race the main thread on the table.
+        static thread_local Known known[kKept];
+        static thread_local int count = 0;
+        const std::type_info* type = &typeid(*c);
+        for (int i = 0; i < count; ++i) {
+            if (known[i].type != type) continue;
+            if (known[i].offset == kNotOne) return nullptr;
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + known[i].offset);
+        }
+        T* t = dynamic_cast<T*>(c);
+        if (count < kKept)
+            known[count++] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne};
+        return t;
+    }
+}
 
 struct RoutineHandle {
     std::uint64_t id = 0;
@@ -192,7 +226,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>

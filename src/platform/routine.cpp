@@ -1,5 +1,6 @@
 #include "platform/routine.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/log.h"
@@ -28,8 +29,11 @@ Wait& WaitOf(Routine::Handle h) { return h.promise().wait; }
 void MarkDead(RoutineEntry& e) {
     if (e.dead) return;
     e.dead = true;
+    ++World::Get().deadRoutines;
     if (e.owner) --e.owner->routineCount_;
 }
+
+bool Later(const World::Wake& x, const World::Wake& y) { return x.at > y.at || (x.at == y.at && x.id > y.id); }
 
 void DestroyIfIdle(RoutineEntry& e) {
     if (!e.running && e.handle) {
@@ -53,7 +57,28 @@ void RunEntry(World& w, size_t index) {
         MarkDead(e);
         h.destroy();
         e.handle = {};
+        return;
     }
+    w.ScheduleRoutine(e);
+}
+
+// Moves the routines whose wake time has come (now, with the waits' tolerance) to `due`.
+void TakeDue(std::vector<World::Wake>& heap, double now, std::vector<std::uint64_t>& due) {
+    while (!heap.empty() && now + 1e-9 >= heap.front().at) {
+        due.push_back(heap.front().id);
+        std::pop_heap(heap.begin(), heap.end(), Later);
+        heap.pop_back();
+    }
+}
+
+// Drops the wakes of routines that were stopped, once they outnumber the live ones.
+void ForgetStopped(World& w, std::vector<World::Wake>& heap) {
+    if (heap.size() <= 2 * w.routines.size() + 64) return;
+    std::erase_if(heap, [&w](const World::Wake& k) {
+        const RoutineEntry* e = w.FindRoutine(k.id);
+        return !e || e->dead;
+    });
+    std::make_heap(heap.begin(), heap.end(), Later);
 }
 
 bool WaitOver(const Wait& wt) {
@@ -105,22 +130,41 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
 
 void Behaviour::StopRoutine(RoutineHandle handle) {
     if (!handle) return;
-    World& w = World::Get();
-    for (auto& e : w.routines) {
-        if (e.id != handle.id || e.dead || e.owner != this) continue;
-        MarkDead(e);
-        DestroyIfIdle(e);
-        return;
-    }
+    RoutineEntry* e = World::Get().FindRoutine(handle.id);
+    if (!e || e->dead || e->owner != this) return;
+    MarkDead(*e);
+    DestroyIfIdle(*e);
 }
 
 void Behaviour::StopAllRoutines() { World::Get().StopRoutinesOf(*this); }
 
 bool Behaviour::IsRunning(RoutineHandle handle) const {
     if (!handle) return false;
-    for (const auto& e : World::Get().routines)
-        if (e.id == handle.id) return !e.dead;
-    return false;
+    const RoutineEntry* e = World::Get().FindRoutine(handle.id);
+    return e && !e->dead;
+}
+
+RoutineEntry* World::FindRoutine(std::uint64_t id) {
+    auto it = std::lower_bound(routines.begin(), routines.end(), id,
+                               [](const RoutineEntry& e, std::uint64_t key) { return e.id < key; });
+    return it != routines.end() && it->id == id ? &*it : nullptr;
+}
+
+void World::ScheduleRoutine(const RoutineEntry& e) {
+    const Wait& wt = WaitOf(e.handle);
+    switch (wt.kind) {
+        case Wait::Kind::Scaled:
+            scaledWakes.push_back({wt.target, e.id});
+            std::push_heap(scaledWakes.begin(), scaledWakes.end(), Later);
+            return;
+        case Wait::Kind::Real:
+            realWakes.push_back({wt.target, e.id});
+            std::push_heap(realWakes.begin(), realWakes.end(), Later);
+            return;
+        case Wait::Kind::None:
+        case Wait::Kind::Frame:
+        case Wait::Kind::Until: frameWaits.push_back(e.id); return;
+    }
 }
 
 void World::StopRoutinesOf(Behaviour& b) {
@@ -133,16 +177,34 @@ void World::StopRoutinesOf(Behaviour& b) {
 }
 
 void World::ResumeRoutines() {
-    // Routines started during this step wait for the next frame.
-    const size_t n = routines.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = routines[i];
-        if (e.dead || e.running || !e.handle) continue;
-        if (!WaitOver(WaitOf(e.handle))) continue;
-        RunEntry(*this, i);
+    // The routines that may be over: those whose wake time has come and those asked every frame.
+    // Routines started or suspended again during this step wait for the next frame: their waits
+    // go in after this list is made.
+    dueRoutines.clear();
+    TakeDue(scaledWakes, Time::time, dueRoutines);
+    TakeDue(realWakes, Time::unscaledTime, dueRoutines);
+    dueRoutines.insert(dueRoutines.end(), frameWaits.begin(), frameWaits.end());
+    frameWaits.clear();
+    // They resume in the order they started, whatever their waits (ids grow in that order).
+    std::sort(dueRoutines.begin(), dueRoutines.end());
+    for (const std::uint64_t id : dueRoutines) {
+        RoutineEntry* e = FindRoutine(id);
+        if (!e || e->dead || !e->handle) continue;  // stopped since: its wait is forgotten
+        if (e->running) continue;                    // it is waited for again when its run ends
+        // An until is asked here, after the routines before it ran; a wait issued this frame waits.
+        if (!WaitOver(WaitOf(e->handle))) {
+            ScheduleRoutine(*e);
+            continue;
+        }
+        RunEntry(*this, static_cast<size_t>(e - routines.data()));
     }
     // Close the holes left by ended routines in place, keeping the order in which they started.
-    std::erase_if(routines, [](const RoutineEntry& e) { return e.dead; });
+    if (deadRoutines > 0) {
+        std::erase_if(routines, [](const RoutineEntry& e) { return e.dead; });
+        deadRoutines = 0;
+        ForgetStopped(*this, scaledWakes);
+        ForgetStopped(*this, realWakes);
+    }
 }
 
 }  // namespace bd

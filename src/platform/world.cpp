@@ -82,21 +82,21 @@ void World::UpdateAll() {
 // ---- destruction ----
 
 void World::CallDestroy(GameObject& obj) {
-    for (const auto& c : obj.Components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            if (b->enabledCalled_) {
-                b->enabledCalled_ = false;
-                b->OnDisable();
-            }
-            if (b->awoken_) b->OnDestroy();
+    // Index loop: a handler may add components.
+    for (size_t i = 0; i < obj.Behaviours().size(); ++i) {
+        Behaviour* b = obj.Behaviours()[i];
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            b->OnDisable();
         }
+        if (b->awoken_) b->OnDestroy();
     }
     for (size_t i = 0; i < obj.Children().size(); ++i) CallDestroy(*obj.Children()[i]);
 }
 
 void World::KillLives(GameObject& obj) {
     for (const auto& c : obj.Components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopRoutinesOf(*b);
+        if (auto* b = ComponentAs<Behaviour>(c.get())) StopRoutinesOf(*b);
         c->LifeToken()->alive = false;
     }
     obj.LifeToken()->alive = false;
@@ -155,31 +155,38 @@ void Tell(Collider2D& self, Collider2D& other, bool begin) {
 struct Candidate {
     Collider2D* c;
     Rect r;
-    bool body;
 };
+
+// A pair counts when the boxes overlap and the colliders are on different objects.
+inline void PairIfOverlapping(const Candidate& x, const Candidate& y, std::vector<World::Pair>& out) {
+    if (!x.r.Overlaps(y.r) || x.c->Owner() == y.c->Owner()) return;
+    Collider2D* a = x.c;
+    Collider2D* b = y.c;
+    if (a->id > b->id) std::swap(a, b);
+    out.push_back({a, b, (a->id << 32) | b->id});
+}
 
 }  // namespace
 
 void World::TriggerPass() {
     colliders.Compact();
-    static std::vector<Candidate> cand;
-    cand.clear();
-    for (Collider2D* c : colliders.items)
-        if (Takes(c)) cand.push_back({c, c->WorldBounds(), c->Owner()->HasBody()});
-    std::sort(cand.begin(), cand.end(), [](const Candidate& a, const Candidate& b) {
-        return a.r.x < b.r.x || (a.r.x == b.r.x && a.c->id < b.c->id);
-    });
+    // Every pair has a body on at least one side, so fixed colliders are only ever compared with
+    // the colliders that carry one (a few arrows against the fixed arrows and their zones), never
+    // with each other. Fixed colliders rarely move: their bounds are kept between passes.
+    static std::vector<Candidate> bodies, fixed;  // kept between frames to spare the allocations
+    bodies.clear();
+    fixed.clear();
+    for (Collider2D* c : colliders.items) {
+        if (!Takes(c)) continue;
+        if (c->Owner()->HasBody()) bodies.push_back({c, c->WorldBounds()});
+        else fixed.push_back({c, {}});
+    }
     scratch.clear();
-    for (size_t i = 0; i < cand.size(); ++i) {
-        const float maxX = cand[i].r.x + cand[i].r.w;
-        for (size_t j = i + 1; j < cand.size() && cand[j].r.x < maxX; ++j) {
-            if (!cand[i].body && !cand[j].body) continue;
-            if (cand[i].c->Owner() == cand[j].c->Owner()) continue;
-            if (!cand[i].r.Overlaps(cand[j].r)) continue;
-            Collider2D* a = cand[i].c;
-            Collider2D* b = cand[j].c;
-            if (a->id > b->id) std::swap(a, b);
-            scratch.push_back({a, b, (a->id << 32) | b->id});
+    if (!bodies.empty()) {
+        for (Candidate& f : fixed) f.r = f.c->KeptWorldBounds();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            for (const Candidate& f : fixed) PairIfOverlapping(bodies[i], f, scratch);
+            for (size_t j = i + 1; j < bodies.size(); ++j) PairIfOverlapping(bodies[i], bodies[j], scratch);
         }
     }
     std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
@@ -229,6 +236,11 @@ void World::Clear() {
     for (auto& r : routines)
         if (r.handle && !r.running) r.handle.destroy();
     routines.clear();
+    scaledWakes.clear();
+    realWakes.clear();
+    frameWaits.clear();
+    dueRoutines.clear();
+    deadRoutines = 0;
     created.clear();
     startQueue.clear();
     behaviours = {};

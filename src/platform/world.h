@@ -59,9 +59,22 @@ public:
     Registry<TrailRenderer> trails;
     Registry<AudioSource> sources;
 
+    // Routines in the order they started (so by id); each live one that is not running waits in
+    // exactly one place below: a queue ordered by wake time, or the list tested every frame.
     std::vector<RoutineEntry> routines;
     std::uint64_t nextRoutineId = 1;
     Routine::Handle current;  // the routine being resumed, if any
+    struct Wake {
+        double at;  // scaled or unscaled time
+        std::uint64_t id;
+    };
+    std::vector<Wake> scaledWakes;  // heaps, soonest on top
+    std::vector<Wake> realWakes;
+    std::vector<std::uint64_t> frameWaits;  // next frame and until: asked every frame
+    std::vector<std::uint64_t> dueRoutines;  // scratch of the resume step
+    size_t deadRoutines = 0;  // dead entries not yet compacted away
+    RoutineEntry* FindRoutine(std::uint64_t id);
+    void ScheduleRoutine(const RoutineEntry& e);  // after it suspended on a new wait
 
     std::vector<Ref<GameObject>> destroyQueue;
     // Objects destroyed this frame stay in memory until the trigger pass has told their partners.

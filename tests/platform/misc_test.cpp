@@ -169,6 +169,53 @@ TEST_F(Animation, TransitionsOnParametersAndEventsCallBoundOperations) {
     EXPECT_EQ(anim.CurrentState(), "Pressed");
 }
 
+TEST_F(Animation, ATransitionHeldBackIsTakenWhenItsMomentComes) {
+    // The transitions are not looked at again while nothing they depend on changed: each step
+    // below changes one thing they depend on and must still be seen.
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->parameters = {"go"};
+    ctl->states = {{"A", 0.1, true, {"a"}, {}}, {"B", 1, false, {"b"}, {}}};
+    ctl->transitions = {{"A", "B", {{"go", true}}, true}};
+    ctl->defaultState = "A";
+    GameObject& g = GameObject::Create("singer");
+    auto& image = g.AddComponent<Image>();
+    auto& anim = g.AddComponent<Animator>();
+    anim.controller = ctl;
+    Frames(2);
+    EXPECT_EQ(image.sprite, "a");
+
+    // The parameter holds, but the pass of A is not over until 0.1 s.
+    anim.SetBool("go", true);
+    Frames(3);
+    EXPECT_EQ(anim.CurrentState(), "A");
+    Frames(5);
+    EXPECT_EQ(anim.CurrentState(), "B") << "taken once the pass is over";
+    EXPECT_EQ(image.sprite, "b");
+
+    // Long past the pass, a parameter set later is still seen.
+    anim.Play("A");
+    anim.SetBool("go", false);
+    Frames(20);
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.SetBool("go", true);
+    Frames(1);
+    EXPECT_EQ(anim.CurrentState(), "B");
+
+    // A controller swapped in brings its own transitions.
+    Frames(2);  // B has none of its own
+    auto swapped = std::make_shared<AnimatorController>(*ctl);
+    swapped->states.push_back({"C", 1, true, {"c"}, {}});
+    swapped->transitions = {{"", "C", {{"go", true}}, false}};
+    anim.controller = swapped;
+    Frames(1);
+    EXPECT_EQ(anim.CurrentState(), "C");
+
+    // A sprite renderer added later takes the pictures over from the image.
+    auto& sprite = g.AddComponent<SpriteRenderer>();
+    Frames(1);
+    EXPECT_EQ(sprite.sprite, "c");
+}
+
 TEST_F(Widgets, CameraConvertsScreenAndViewportPoints) {
     GameObject& cam = GameObject::Create("cam");
     cam.tag = "MainCamera";

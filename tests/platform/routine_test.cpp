@@ -1,4 +1,6 @@
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/routine.h"
@@ -67,6 +69,36 @@ Routine Count(int& n) {
         co_await NextFrame{};
         ++n;
     }
+}
+
+// Notes its name and the frame once its wait is over; may raise a flag then.
+template <class W>
+Routine Note(std::vector<std::string>& heard, std::string name, W wait, bool* raise = nullptr) {
+    co_await wait;
+    heard.push_back(name + "@" + std::to_string(Time::frameCount));
+    if (raise) *raise = true;
+}
+
+TEST_F(Routines, RoutinesDueInOneFrameResumeInTheOrderTheyStarted) {
+    struct Host : Behaviour {};
+    auto& h = GameObject::Create("host").AddComponent<Host>();
+    Frames(1);  // time 1/60 s
+    std::vector<std::string> heard;
+    bool raised = false;
+    const auto flag = [&raised] { return raised; };
+    h.StartRoutine(Note(heard, "until before the raiser", Until{flag}));
+    h.StartRoutine(Note(heard, "0.5 s", Seconds{0.5}));
+    h.StartRoutine(Note(heard, "raiser 0.49 s", Seconds{0.49}, &raised));
+    h.StartRoutine(Note(heard, "real 0.5 s", RealSeconds{0.5}));
+    const RoutineHandle stopped = h.StartRoutine(Note(heard, "stopped 0.4 s", Seconds{0.4}));
+    h.StartRoutine(Note(heard, "until after the raiser", Until{flag}));
+    h.StartRoutine(Note(heard, "0.3 s", Seconds{0.3}));
+    h.StopRoutine(stopped);
+    Frames(40);
+    // Four waits end on frame 31, each in the order of the starts, not of the wake times; an until
+    // asked after the raiser ran sees the flag in that frame, one asked before it in the next.
+    EXPECT_EQ(heard, (std::vector<std::string>{"0.3 s@19", "0.5 s@31", "raiser 0.49 s@31", "real 0.5 s@31",
+                                               "until after the raiser@31", "until before the raiser@32"}));
 }
 
 TEST_F(Routines, StopByHandleAndStopAll) {
