@@ -349,13 +349,13 @@ def menu_pictures():
 
 # Title and backgrounds ------------------------------------------------------------------------
 
-# The title's arrows, scattered round its logo and start prompt.
-TITLE_SPOTS = [(120, 110, 0), (1150, 140, 1), (210, 600, 2), (1080, 590, 3), (380, 240, 3),
-               (900, 260, 0), (60, 380, 1), (1230, 400, 2)]
+# The title's arrows, scattered round its logo, its start prompt and the progress under it.
+TITLE_SPOTS = [(120, 110, 0), (1150, 140, 1), (150, 630, 2), (1130, 630, 3), (200, 250, 3),
+               (1090, 270, 0), (60, 380, 1), (1230, 400, 2)]
 # The menu's arrows: only where no page of the menu draws anything (the back button top left,
 # the coin box top right, the cards, panels and lists in the middle, Start and Settings bottom
 # right). tests/menus/menu_background_test checks every page against the boxes listed in the
-# manifest.
+# manifest (and the title against its own).
 MENU_SPOTS = [(70, 250, 1), (70, 400, 2), (80, 550, 0), (170, 640, 3), (1200, 230, 0), (1200, 350, 3),
               (1150, 460, 2)]
 ARROW_SIZE = 84
