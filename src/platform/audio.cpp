@@ -65,7 +65,8 @@ std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
         if (auto it = cache.find(name); it != cache.end()) return it->second;
     }
     std::shared_ptr<AudioClip> clip;
-    for (const char* ext : {".wav", ".ogg"}) {
+    // Ogg first: where a track is there in both forms, the compressed one can stream as it plays.
+    for (const char* ext : {".ogg", ".wav"}) {
         if (auto file = Resources::Find("audio/" + std::string(name) + ext)) {
             clip = Engine::Get().Audio().Load(*file, std::string(name));
             break;

@@ -66,7 +66,7 @@ public:
 };
 
 namespace Audio {
-// Loads "audio/<name>.wav" (or .ogg) from the resources; cached by name.
+// Loads "audio/<name>.ogg" (or .wav) from the resources; cached by name.
 std::shared_ptr<AudioClip> LoadClip(std::string_view name);
 void ClearClipCache();
 // Drops one clip from the cache; it is freed once nothing else holds it.

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/sdl/frame_clock.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/vorbis_stream.h"
 
 namespace bd {
 namespace {
@@ -287,6 +289,211 @@ TEST_F(MixerTest, EverySourceHasItsOwnChannelAndPitchIsReportedOnce) {
     AudioSource& late = Source(clip);
     late.Play();
     EXPECT_EQ(late.voice, freed);
+}
+
+
+// Long Ogg tracks stream from their files: the disk driver runs much faster than real time here
+// (a millisecond per buffer), so a whole song is recorded in seconds, and what is checked is the
+// recording itself against the files decoded whole.
+class StreamTest : public MixerTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        MixerTest::SetUp();
+    }
+    void TearDown() override {
+        MixerTest::TearDown();
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+
+    static fs::path Track(const std::string& name) { return fs::path(BEATDUEL_GENERATED_DIR) / "audio" / (name + ".ogg"); }
+
+    // The file decoded whole, first channel (the game's tracks are mono).
+    static std::vector<int> Decoded(const fs::path& file) {
+        std::string why;
+        auto stream = VorbisStream::Open(file, why);
+        EXPECT_TRUE(stream) << file << ": " << why;
+        std::vector<int> out;
+        if (!stream) return out;
+        std::vector<std::int16_t> piece(static_cast<size_t>(4096 * stream->Channels()));
+        while (true) {
+            const int got = stream->Read(piece.data(), 4096);
+            if (got <= 0) break;
+            for (int f = 0; f < got; ++f) out.push_back(piece[static_cast<size_t>(f * stream->Channels())]);
+        }
+        EXPECT_EQ(static_cast<std::int64_t>(out.size()), stream->Frames());
+        return out;
+    }
+
+    // The recording's left and right channels, read after the device has closed.
+    void ReadRecording(std::vector<int>& left, std::vector<int>& right) {
+        Engine::Get().Reset();
+        Engine::Get().SetBackend(nullptr);
+        face.audio.reset();
+        std::ifstream in(recording, std::ios::binary);
+        std::vector<char> raw(fs::file_size(recording));
+        in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+        const auto* samples = reinterpret_cast<const std::int16_t*>(raw.data());
+        for (size_t i = 0; i + 1 < raw.size() / 2; i += 2) {
+            left.push_back(samples[i]);
+            right.push_back(samples[i + 1]);
+        }
+    }
+
+    static int FirstSound(const std::vector<int>& v) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] != 0) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(StreamTest, ASongsTwoTracksStreamOnTheSameSampleToTheEndThroughAMuteAndMatchTheFiles) {
+    const std::string song = "tutorial";
+    const auto instClip = face.audio->Load(Track(song + "-Inst"), song + "-Inst");
+    const auto voicesClip = face.audio->Load(Track(song + "-Voices"), song + "-Voices");
+    ASSERT_TRUE(MixerAudio::IsStreamed(*instClip));
+    ASSERT_TRUE(MixerAudio::IsStreamed(*voicesClip));
+    const std::vector<int> inst = Decoded(Track(song + "-Inst")), voices = Decoded(Track(song + "-Voices"));
+    ASSERT_EQ(instClip->frames, static_cast<std::int64_t>(inst.size()));
+    ASSERT_EQ(voicesClip->frames, static_cast<std::int64_t>(voices.size()));
+
+    AudioSource& a = Source(instClip);
+    AudioSource& b = Source(voicesClip);
+    a.Play();
+    // The mixer takes a few buffers of the instrumental before the voices are played, still in
+    // the same frame (as a main thread held up between the two would): they start together all
+    // the same.
+    const std::uintmax_t before = Recorded();
+    const std::uint64_t end = SDL_GetPerformanceCounter() + 30 * SDL_GetPerformanceFrequency();
+    while (Recorded() < before + 4 * static_cast<std::uintmax_t>(face.audio->BufferFrames()) && SDL_GetPerformanceCounter() < end)
+        SDL_Delay(1);
+    b.Play();
+    // A stretch with the voices muted, as after a miss, then on again, as after a hit.
+    bool muted = false, unmuted = false;
+    ASSERT_TRUE(RunUntil([&] { return !a.IsPlaying() && !b.IsPlaying(); }, [&] {
+        if (!muted && a.Time() >= 20) {
+            b.SetVolume(0);
+            muted = true;
+        } else if (muted && !unmuted && a.Time() >= 30) {
+            b.SetVolume(1);
+            unmuted = true;
+        }
+    }));
+    ASSERT_TRUE(unmuted);
+
+    std::vector<int> left, right;
+    ReadRecording(left, right);
+    EXPECT_EQ(left, right) << "the mono tracks sound on both channels";
+    // One offset for the whole recording: the first sound heard is the songs's first sound.
+    std::vector<int> both(inst.size());
+    for (size_t i = 0; i < inst.size(); ++i)
+        both[i] = std::clamp(inst[i] + (i < voices.size() ? voices[i] : 0), -32768, 32767);
+    const int heardFrom = FirstSound(left), songFrom = FirstSound(both);
+    ASSERT_GE(heardFrom, 0);
+    ASSERT_GE(songFrom, 0);
+    const std::int64_t offset = heardFrom - songFrom;
+    // Buffer by buffer (a volume change takes effect at a buffer's start): each is the two
+    // tracks together or, while muted, the instrumental alone; before and after the song, silence.
+    const auto frames = static_cast<std::int64_t>(face.audio ? face.audio->BufferFrames() : MixerAudio::kBufferFrames);
+    int together = 0, alone = 0, wrong = 0;
+    std::int64_t firstWrong = -1;
+    for (std::int64_t start = 0; start + frames <= static_cast<std::int64_t>(left.size()); start += frames) {
+        bool isBoth = true, isInst = true;
+        bool silent = true;
+        for (std::int64_t t = start; t < start + frames; ++t) {
+            const std::int64_t k = t - offset;
+            const bool inSong = k >= 0 && k < static_cast<std::int64_t>(inst.size());
+            const int sum = inSong ? both[static_cast<size_t>(k)] : 0;
+            const int lone = inSong ? inst[static_cast<size_t>(k)] : 0;
+            isBoth = isBoth && std::abs(left[static_cast<size_t>(t)] - sum) <= 1;
+            isInst = isInst && std::abs(left[static_cast<size_t>(t)] - lone) <= 1;
+            silent = silent && left[static_cast<size_t>(t)] == 0;
+        }
+        if (silent && (isBoth || isInst)) continue;
+        if (isBoth) ++together;
+        else if (isInst) ++alone;
+        else if (++wrong == 1) firstWrong = start;
+    }
+    EXPECT_EQ(wrong, 0) << "first buffer that is neither, at frame " << firstWrong << " (song from frame " << offset << ")";
+    const double bufferSeconds = static_cast<double>(frames) / 44100;
+    // Muted at 20 s and on again at 30 s of the song, each as a frame saw it; at this pace a frame
+    // is a second or so of the song on a busy machine.
+    EXPECT_GT(alone * bufferSeconds, 5.0) << "the voices were muted from 20 s to 30 s";
+    EXPECT_LT(alone * bufferSeconds, 20.0) << "the voices were muted from 20 s to 30 s";
+    EXPECT_GT(together * bufferSeconds, 40.0) << "the tracks together for the rest of the song";
+    EXPECT_GE(static_cast<std::int64_t>(left.size()), offset + static_cast<std::int64_t>(inst.size())) << "to its last sample";
+}
+
+
+TEST_F(StreamTest, LoopingMusicWrapsWithoutAGapHoldsThroughThePauseAndAReplayStartsOver) {
+    const std::string name = "Splash-Intro";
+    const auto clip = face.audio->Load(Track(name), name);
+    ASSERT_TRUE(MixerAudio::IsStreamed(*clip));
+    const std::vector<int> music = Decoded(Track(name));
+    ASSERT_FALSE(music.empty());
+    const auto n = static_cast<std::int64_t>(music.size());
+    AudioSource& s = Source(clip);
+    s.loop = true;
+    s.Play();
+    int wraps = 0;
+    double last = 0;
+    auto watch = [&] {
+        if (s.Time() < last) ++wraps;
+        last = s.Time();
+    };
+    ASSERT_TRUE(RunUntil([&] { return wraps >= 1 && s.Time() >= 5; }, watch));
+    Audio::SetPause(true);
+    ASSERT_TRUE(RunWhileRecording(0.5));
+    Audio::SetPause(false);
+    ASSERT_TRUE(RunUntil([&] { return s.Time() >= 10 && s.Time() < 40; }));
+    s.Play();  // from the start again: its decoder goes back to the file's first frame
+    last = 0;
+    ASSERT_TRUE(RunUntil([&] { return s.Time() >= 3; }, watch));
+    EXPECT_TRUE(s.IsPlaying());
+    s.Stop();
+    ASSERT_TRUE(RunWhileRecording(0.2));
+
+    std::vector<int> left, right;
+    ReadRecording(left, right);
+    // Buffer by buffer from the play's first: the music going on from where it was (around the
+    // loop), silence while paused, or the music from its start after the replay.
+    const std::int64_t frames = MixerAudio::kBufferFrames;
+    const int heardFrom = FirstSound(left), musicFrom = FirstSound(music);
+    ASSERT_GE(heardFrom, musicFrom);
+    std::int64_t k = 0;  // where in the music the next buffer should be
+    int paused = 0, replays = 0, wrong = 0, silentAfter = 0;
+    bool stopped = false;
+    auto matches = [&](std::int64_t start, std::int64_t from) {
+        for (std::int64_t j = 0; j < frames; ++j)
+            if (std::abs(left[static_cast<size_t>(start + j)] - music[static_cast<size_t>((from + j) % n)]) > 1) return false;
+        return true;
+    };
+    auto silent = [&](std::int64_t start) {
+        for (std::int64_t j = 0; j < frames; ++j)
+            if (left[static_cast<size_t>(start + j)] != 0) return false;
+        return true;
+    };
+    for (std::int64_t start = heardFrom - musicFrom; start + frames <= static_cast<std::int64_t>(left.size()); start += frames) {
+        if (!stopped && matches(start, k)) {
+            k = (k + frames) % n;
+        } else if (!stopped && replays == 0 && paused > 0 && matches(start, 0)) {
+            ++replays;
+            k = frames;
+        } else if (silent(start)) {
+            if (replays == 0) ++paused;
+            else stopped = true, ++silentAfter;
+        } else {
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(replays, 1);
+    // At least the half second the pause was recorded for; a few buffers more go by at this pace
+    // before the next frame resumes.
+    EXPECT_GE(paused * static_cast<double>(frames) / 44100, 0.45) << "the pause is silent";
+    EXPECT_LT(paused * static_cast<double>(frames) / 44100, 3.0) << "the pause is silent";
+    EXPECT_GT(silentAfter, 0) << "the stop";
+    EXPECT_EQ(wraps, 1);
 }
 
 }  // namespace

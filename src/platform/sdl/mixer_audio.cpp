@@ -5,34 +5,168 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/log.h"
+#include "platform/sdl/vorbis_stream.h"
 #include "platform/time.h"
 
 namespace bd {
 
 namespace {
 
-// A decoded clip as the device keeps it in AudioClip::deviceData.
+// A clip as the device keeps it in AudioClip::deviceData: decoded whole into a chunk, or
+// streamed from its file.
 struct MixerClip {
     Mix_Chunk* chunk = nullptr;
+    bool streamed = false;
+    std::filesystem::path file;
+    // A decoder on the file, ready for the clip's next play; `idleUsed` when it has played
+    // before (it is rewound on the mixing thread as that play starts). Main thread only.
+    std::unique_ptr<VorbisStream> idle;
+    bool idleUsed = false;
     ~MixerClip() {
         if (chunk) Mix_FreeChunk(chunk);
     }
 };
 
 constexpr int kFirstVoices = 64;  // grown on demand, so every source gets a channel of its own
+constexpr int kSilenceFrames = 4096;  // the silent chunk a streamed clip's channel loops
+constexpr int kDecodeFrames = 1024;   // frames decoded at a time
 
-// Runs on the mixing thread for each piece of a channel's chunk it mixes (a looping chunk that
+}  // namespace
+
+// A streamed clip playing on a voice. Set up on the main thread while the channel is halted;
+// from Mix_PlayChannel until the channel is halted again only the mixing thread touches it
+// (besides the atomics).
+struct MixerAudio::Stream {
+    std::shared_ptr<MixerClip> clip;
+    std::unique_ptr<VorbisStream> decoder;
+    SDL_AudioStream* convert = nullptr;  // when the file's rate or the device's format differs
+    bool loop = false;
+    bool rewind = false;
+    bool started = false;
+    bool drained = false;                // the converter has been flushed at the file's end
+    const Voice* alignWith = nullptr;    // another stream played in the same frame
+    int fileChannels = 1;
+    int deviceChannels = 2;
+    int bytesPerFrame = 4;
+    std::uint8_t silence = 0;
+    std::vector<std::int16_t> decoded;
+    std::vector<std::uint8_t> dropped;
+    std::atomic<bool> ended{false};      // the file has been played to its end
+    std::atomic<bool> failed{false};     // it could not be decoded further
+    bool failureLogged = false;          // main thread
+    ~Stream() {
+        if (convert) SDL_FreeAudioStream(convert);
+    }
+};
+
+MixerAudio::Voice::Voice() = default;
+MixerAudio::Voice::~Voice() = default;
+
+namespace {
+
+// Decodes the next piece of the file; at its end a looping stream starts over. Returns the
+// frames decoded into st.decoded (0: the end).
+int DecodeMore(MixerAudio::Stream& st, int frames) {
+    st.decoded.resize(static_cast<size_t>(frames * st.fileChannels));
+    for (int rewinds = 0; rewinds < 2; ++rewinds) {
+        const int got = st.decoder->Read(st.decoded.data(), frames);
+        if (got > 0) return got;
+        if (got < 0) {
+            st.failed.store(true);
+            return 0;
+        }
+        if (!st.loop || !st.decoder->Rewind()) return 0;
+    }
+    return 0;  // an empty file that loops
+}
+
+// Fills `frames` frames in the device's format from the file; past its end, silence.
+void Produce(MixerAudio::Stream& st, std::uint8_t* out, int frames) {
+    const int bytes = frames * st.bytesPerFrame;
+    int filled = 0;
+    if (!st.convert) {
+        // The file's rate and 16-bit samples: only the channels are laid out for the device.
+        auto* dst = reinterpret_cast<std::int16_t*>(out);
+        int done = 0;
+        while (done < frames && !st.failed.load(std::memory_order_relaxed)) {
+            const int got = DecodeMore(st, std::min(kDecodeFrames, frames - done));
+            if (got == 0) break;
+            const std::int16_t* src = st.decoded.data();
+            std::int16_t* to = dst + static_cast<std::ptrdiff_t>(done) * st.deviceChannels;
+            if (st.fileChannels == st.deviceChannels) {
+                std::memcpy(to, src, static_cast<size_t>(got * st.fileChannels) * sizeof(std::int16_t));
+            } else {
+                for (int f = 0; f < got; ++f)
+                    for (int c = 0; c < st.deviceChannels; ++c)
+                        to[f * st.deviceChannels + c] = src[f * st.fileChannels + c % st.fileChannels];
+            }
+            done += got;
+        }
+        filled = done * st.bytesPerFrame;
+    } else {
+        while (SDL_AudioStreamAvailable(st.convert) < bytes && !st.drained) {
+            const int got = st.failed.load(std::memory_order_relaxed) ? 0 : DecodeMore(st, kDecodeFrames);
+            if (got > 0) {
+                SDL_AudioStreamPut(st.convert, st.decoded.data(), got * st.fileChannels * static_cast<int>(sizeof(std::int16_t)));
+            } else {
+                SDL_AudioStreamFlush(st.convert);
+                st.drained = true;
+            }
+        }
+        filled = std::max(0, SDL_AudioStreamGet(st.convert, out, bytes));
+    }
+    if (filled < bytes) {
+        std::memset(out + filled, st.silence, static_cast<size_t>(bytes - filled));
+        st.ended.store(true, std::memory_order_release);
+    }
+}
+
+// Frames the voice had been given before the buffer being mixed now.
+std::int64_t FramesBeforeThisBuffer(const MixerAudio::Voice& v) {
+    const std::int64_t mixed = v.mixed.load(std::memory_order_relaxed);
+    if (v.lastCallback.load(std::memory_order_relaxed) == v.mixing->callbacks.load(std::memory_order_relaxed))
+        return mixed - v.lastBuffer.load(std::memory_order_relaxed);
+    return mixed;
+}
+
+// Runs on the mixing thread for each piece of a streamed clip's channel, before the counter:
+// writes the file's next frames over the silent chunk.
+void SDLCALL FeedStream(int, void* stream, int len, void* udata) {
+    auto* v = static_cast<MixerAudio::Voice*>(udata);
+    MixerAudio::Stream& st = *v->stream;
+    if (!st.started) {
+        st.started = true;
+        if (st.rewind && !st.decoder->Rewind()) st.failed.store(true);
+        // Played in the same frame as another stream that the mixer has already begun: this one
+        // begins at the same place of its own file, so the two stay on the same sample.
+        if (st.alignWith) {
+            const std::int64_t ahead = FramesBeforeThisBuffer(*st.alignWith);
+            if (ahead > 0) {
+                st.dropped.resize(static_cast<size_t>(kDecodeFrames * st.bytesPerFrame));
+                for (std::int64_t left = ahead; left > 0; left -= kDecodeFrames)
+                    Produce(st, st.dropped.data(), static_cast<int>(std::min<std::int64_t>(left, kDecodeFrames)));
+                v->mixed.fetch_add(ahead, std::memory_order_relaxed);
+            }
+        }
+    }
+    Produce(st, static_cast<std::uint8_t*>(stream), len / st.bytesPerFrame);
+}
+
+// Runs on the mixing thread for each piece of a channel's sound it mixes (a looping chunk that
 // wraps inside one buffer comes as two pieces): counts the frames and stamps the buffer.
 void SDLCALL CountMixedFrames(int, void*, int len, void* udata) {
     auto* v = static_cast<MixerAudio::Voice*>(udata);
     const std::int64_t frames = len / v->bytesPerFrame;
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    const std::uint64_t before = v->stamp.load(std::memory_order_relaxed);
-    const bool sameBuffer = before != 0 && now - before < SDL_GetPerformanceFrequency() / 2000;
-    if (sameBuffer) v->lastBuffer.fetch_add(frames, std::memory_order_relaxed);
+    // The post-mix callback counts a buffer once all channels are mixed: pieces that see the same
+    // count belong to the same buffer.
+    const std::int64_t buffer = v->mixing->callbacks.load(std::memory_order_relaxed);
+    if (v->lastCallback.load(std::memory_order_relaxed) == buffer) v->lastBuffer.fetch_add(frames, std::memory_order_relaxed);
     else v->lastBuffer.store(frames, std::memory_order_relaxed);
+    v->lastCallback.store(buffer, std::memory_order_relaxed);
     v->mixed.fetch_add(frames, std::memory_order_relaxed);
     v->stamp.store(now, std::memory_order_release);
 }
@@ -56,9 +190,9 @@ void SDLCALL WatchMixing(void* udata, Uint8*, int len) {
     }
 }
 
-Mix_Chunk* ChunkOf(const AudioSource& s) {
+MixerClip* ClipOf(const AudioSource& s) {
     if (!s.clip || !s.clip->deviceData) return nullptr;
-    return static_cast<MixerClip*>(s.clip->deviceData.get())->chunk;
+    return static_cast<MixerClip*>(s.clip->deviceData.get());
 }
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
@@ -80,7 +214,10 @@ MixerAudio::MixerAudio(int frequency, int bufferFrames) {
     }
     Uint16 format = 0;
     Mix_QuerySpec(&frequency_, &format, &channels_);
+    format_ = format;
     bytesPerFrame_ = std::max(1, channels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8);
+    silenceData_.assign(static_cast<size_t>(kSilenceFrames * bytesPerFrame_), format == AUDIO_U8 ? 0x80 : 0);
+    silence_ = Mix_QuickLoad_RAW(silenceData_.data(), static_cast<Uint32>(silenceData_.size()));
     open_ = true;
     requestedFrames_ = bufferFrames;
     mixing_.bytesPerFrame = bytesPerFrame_;
@@ -91,6 +228,7 @@ MixerAudio::MixerAudio(int frequency, int bufferFrames) {
         auto v = std::make_unique<Voice>();
         v->channel = i;
         v->bytesPerFrame = bytesPerFrame_;
+        v->mixing = &mixing_;
         voices_.push_back(std::move(v));
     }
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -104,8 +242,11 @@ MixerAudio::~MixerAudio() {
     if (!open_) return;
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
-    for (auto& v : voices_)
+    for (auto& v : voices_) {
         if (v->owner) v->owner->voice = -1;
+        v->stream.reset();
+    }
+    if (silence_) Mix_FreeChunk(silence_);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -141,6 +282,31 @@ std::shared_ptr<AudioClip> MixerAudio::Load(const std::filesystem::path& file, s
         Log::Error("audio: cannot load " + file.string() + ": the mixer is not open");
         return clip;
     }
+    if (file.extension() == ".ogg") {
+        // Only the headers are read here; a long track stays in its file and is decoded as it plays.
+        std::string why;
+        auto stream = VorbisStream::Open(file, why);
+        if (!stream) {
+            Log::Error("audio: cannot decode " + file.string() + ": " + why);
+            return clip;
+        }
+        if (stream->Rate() > 0 && stream->Channels() > 0 &&
+            static_cast<double>(stream->Frames()) >= kStreamFrom * stream->Rate()) {
+            clip->frequency = frequency_;
+            clip->channels = channels_;
+            clip->frames = stream->Rate() == frequency_
+                               ? stream->Frames()
+                               : static_cast<std::int64_t>(std::llround(static_cast<double>(stream->Frames()) * frequency_ / stream->Rate()));
+            clip->length = static_cast<double>(clip->frames) / frequency_;
+            auto data = std::make_shared<MixerClip>();
+            data->streamed = true;
+            data->file = file;
+            data->idle = std::move(stream);
+            clip->deviceData = std::move(data);
+            Log::Debug("audio: " + clip->name + " streams from " + file.string());
+            return clip;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) {
         Log::Error("audio: cannot open " + file.string() + ": " + SDL_GetError());
@@ -175,6 +341,7 @@ int MixerAudio::VoiceFor(AudioSource& source) {
             auto v = std::make_unique<Voice>();
             v->channel = i;
             v->bytesPerFrame = bytesPerFrame_;
+            v->mixing = &mixing_;
             voices_.push_back(std::move(v));
         }
         it = voices_.begin() + before;
@@ -184,9 +351,71 @@ int MixerAudio::VoiceFor(AudioSource& source) {
     return source.voice;
 }
 
+bool MixerAudio::IsStreamed(const AudioClip& clip) {
+    return clip.deviceData && static_cast<const MixerClip*>(clip.deviceData.get())->streamed;
+}
+
+bool MixerAudio::Sounding(const Voice& v) const {
+    if (Mix_Playing(v.channel) == 0) return false;
+    return !(v.stream && v.stream->ended.load(std::memory_order_acquire));
+}
+
+void MixerAudio::Halt(Voice& v) {
+    Mix_HaltChannel(v.channel);
+    if (!v.stream) return;
+    // The mixing thread is done with it: the decoder waits in its clip for the next play.
+    MixerClip& clip = *v.stream->clip;
+    if (!clip.idle && !v.stream->failed.load()) {
+        clip.idle = std::move(v.stream->decoder);
+        clip.idleUsed = true;
+    }
+    v.stream.reset();
+}
+
+bool MixerAudio::StartStream(AudioSource& source, Voice& v) {
+    auto clip = std::static_pointer_cast<MixerClip>(source.clip->deviceData);
+    auto st = std::make_unique<Stream>();
+    st->clip = clip;
+    if (clip->idle) {
+        st->decoder = std::move(clip->idle);
+        st->rewind = clip->idleUsed;
+    } else {
+        // The clip is already playing on another source: this play gets a decoder of its own.
+        std::string why;
+        st->decoder = VorbisStream::Open(clip->file, why);
+        if (!st->decoder) {
+            Log::Error("audio: cannot play " + source.clip->name + " from " + clip->file.string() + ": " + why);
+            return false;
+        }
+    }
+    st->loop = source.loop;
+    st->fileChannels = st->decoder->Channels();
+    st->deviceChannels = channels_;
+    st->bytesPerFrame = bytesPerFrame_;
+    st->silence = format_ == AUDIO_U8 ? 0x80 : 0;
+    if (st->decoder->Rate() != frequency_ || format_ != AUDIO_S16SYS) {
+        st->convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(st->fileChannels), st->decoder->Rate(), format_,
+                                         static_cast<Uint8>(channels_), frequency_);
+        if (!st->convert) {
+            Log::Error("audio: cannot convert " + source.clip->name + " for the device: " + SDL_GetError());
+            clip->idle = std::move(st->decoder);
+            return false;
+        }
+    }
+    for (const auto& other : voices_) {
+        if (other.get() == &v || !other->stream || other->stream->alignWith || other->playFrame != Time::frameCount) continue;
+        if (!other->owner || !other->owner->IsPlaying()) continue;
+        st->alignWith = other.get();
+        break;
+    }
+    v.stream = std::move(st);
+    Mix_RegisterEffect(v.channel, FeedStream, nullptr, &v);
+    return true;
+}
+
 void MixerAudio::Play(AudioSource& source) {
-    Mix_Chunk* chunk = ChunkOf(source);
-    if (!open_ || !chunk) {
+    MixerClip* clip = ClipOf(source);
+    if (!open_ || !clip || (!clip->chunk && !clip->streamed)) {
         Log::Warn("audio: " + (source.clip ? source.clip->name : std::string("a source")) + " has no decoded sound to play");
         source.DeviceStopped();
         return;
@@ -199,17 +428,26 @@ void MixerAudio::Play(AudioSource& source) {
     Voice& v = *voices_[ch];
     // Halting first also drops the channel's effects, so the counter is registered on a quiet
     // channel and counts this play from its very first buffer.
-    Mix_HaltChannel(ch);
+    Halt(v);
     v.mixed.store(0);
     v.lastBuffer.store(0);
+    v.lastCallback.store(-1);
     v.stamp.store(0);
     v.playId = nextPlayId_++;
     v.playTime = Time::time;
+    v.playFrame = Time::frameCount;
     v.published = 0;
+    // A stream's effect writes the file's sound over the silent chunk before the counter counts it.
+    if (clip->streamed && !StartStream(source, v)) {
+        source.DeviceStopped();
+        return;
+    }
     Mix_RegisterEffect(ch, CountMixedFrames, nullptr, &v);
     Mix_Volume(ch, MixVolume(source.volume));
-    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) {
+    Mix_Chunk* chunk = clip->streamed ? silence_ : clip->chunk;
+    if (Mix_PlayChannel(ch, chunk, source.loop || clip->streamed ? -1 : 0) < 0) {
         Log::Error("audio: cannot play " + source.clip->name + ": " + Mix_GetError());
+        Halt(v);
         source.DeviceStopped();
         return;
     }
@@ -219,7 +457,7 @@ void MixerAudio::Play(AudioSource& source) {
 
 void MixerAudio::Stop(AudioSource& source) {
     if (source.voice < 0 || source.voice >= VoiceCount() || voices_[source.voice]->owner != &source) return;
-    Mix_HaltChannel(source.voice);
+    Halt(*voices_[source.voice]);
     voices_[source.voice]->published = 0;
 }
 
@@ -260,7 +498,11 @@ void MixerAudio::Tick(double) {
         Voice& v = *vp;
         AudioSource* s = v.owner;
         if (!s || !s->IsPlaying() || !s->clip) continue;
-        const bool mixing = Mix_Playing(v.channel) != 0;
+        const bool mixing = Sounding(v);
+        if (v.stream && v.stream->failed.load() && !v.stream->failureLogged) {
+            v.stream->failureLogged = true;
+            Log::Error("audio: " + s->clip->name + " cannot be decoded further; it ends where it is");
+        }
         // Right after a resume, hold until the mixer has taken a buffer again.
         if (mixing && resumedAt_ != 0 && v.stamp.load(std::memory_order_acquire) < resumedAt_) continue;
         const std::int64_t total = s->clip->frames;
@@ -273,6 +515,7 @@ void MixerAudio::Tick(double) {
                 s->DeviceStopped();
                 s->DeviceSetPosition(0);
                 v.published = 0;
+                if (v.stream) Halt(v);  // its channel still plays the silent chunk
                 continue;
             }
         }
@@ -288,7 +531,7 @@ double MixerAudio::ClockCorrection(double realDelta) {
     const Voice* followed = nullptr;
     for (const auto& vp : voices_) {
         const AudioSource* s = vp->owner;
-        if (!s || !s->IsPlaying() || !s->clip || s->loop || Mix_Playing(vp->channel) == 0) continue;
+        if (!s || !s->IsPlaying() || !s->clip || s->loop || !Sounding(*vp)) continue;
         if (!followed || s->clip->length > followed->owner->clip->length) followed = vp.get();
     }
     ClockFollower::Sample sample;
@@ -310,7 +553,7 @@ void MixerAudio::Forget(AudioSource& source) {
     if (source.voice < 0 || source.voice >= VoiceCount()) return;
     Voice& v = *voices_[source.voice];
     if (v.owner == &source) {
-        Mix_HaltChannel(v.channel);
+        Halt(v);
         v.owner = nullptr;
         v.published = 0;
     }
