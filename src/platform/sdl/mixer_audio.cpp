@@ -303,7 +303,7 @@ std::shared_ptr<AudioClip> MixerAudio::Load(const std::filesystem::path& file, s
             data->file = file;
             data->idle = std::move(stream);
             clip->deviceData = std::move(data);
-            Log::Debug("audio: " + clip->name + " streams from " + file.string());
+            Log::Info("audio: " + clip->name + " streams from " + file.string());
             return clip;
         }
     }

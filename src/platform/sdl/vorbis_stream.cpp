@@ -34,7 +34,7 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(const std::filesystem::path& fi
     int code = 0;
     stb_vorbis* v = stb_vorbis_open_rwops(rw, 1, &code, nullptr);
     if (!v) {
-        SDL_RWclose(rw);
+        // A failed open has closed the file already (it was handed over to be closed).
         error = "not an Ogg Vorbis file (stb_vorbis error " + std::to_string(code) + ")";
         return nullptr;
     }
