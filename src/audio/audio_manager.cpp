@@ -113,8 +113,9 @@ AudioSource* AudioManager::GetAudioSource(std::string_view soundName) {
         Log::Debug("no track called " + std::string(soundName));
         return nullptr;
     }
-    // One song's tracks at a time stay decoded: a run that plays every song keeps the memory of
-    // one, not of all (a decoded song is tens of megabytes).
+    // One song's tracks at a time stay loaded: a run that plays every song keeps the memory of
+    // one, not of all (a song decoded whole is tens of megabytes; a streamed one still holds
+    // its two files open with a decoder each).
     ReleaseTracksBut(SongOf(soundName));
     return &SourceOf(*s, true);
 }

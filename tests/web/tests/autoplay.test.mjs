@@ -59,6 +59,11 @@ test('an autoplayed song scores as headless, and its progress survives a reload'
     for (const key of ['week', 'song', 'difficulty', 'mode', 'sick', 'good', 'combo', 'bad', 'miss', 'score', 'coins', 'result'])
       assert.equal(got[key], expected[key], `${key}: browser ${got[key]}, headless ${expected[key]}`);
     assert.ok(got.score > 0);
+    // The song's two tracks played from their files as they were decoded, to the end.
+    const log = await page.evaluate(() => window.beatduel.log);
+    for (const track of ['-Inst', '-Voices'])
+      assert.ok(log.some((l) => l.includes(`${track} streams from`)), `the song's ${track} track was not streamed`);
+    assert.ok(!log.some((l) => l.includes('cannot be decoded further')), 'a track stopped decoding');
     assert.ok(Object.keys(got.store).length > 0, 'the battle saved progress');
     // The store's writes went to the browser's storage before they returned; the page's own
     // counter says how many syncs finished.
