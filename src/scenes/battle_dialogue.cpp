@@ -1,9 +1,11 @@
 #include "scenes/battle_dialogue.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "dialogue/dialogue_manager.h"
+#include "dialogue/dialogue_tables.h"
 #include "hud/ui_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -19,6 +21,10 @@ using layout::Widget;
 namespace {
 
 constexpr int kPortraits = 19;
+// The box each dialogue week shows: the scene's own (week 6), then the HUD's two (weeks 7, 8),
+// which the dialogue's manager puts on the box when its week starts.
+constexpr const char* kSceneBox = "dialogue-box-castle";
+constexpr const char* kWeekBoxes[] = {"dialogue-box-opera", "dialogue-box-space"};
 
 // The lines of one song, one per line of its file; none (logged) when the file is missing.
 std::vector<std::string> LinesOf(int week, int song) {
@@ -71,7 +77,7 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
 
     GameObject& box = Widget(kDialogueBox, &root, {0.5f, 0}, {0, 160}, {1100, 260});
     auto& boxImage = box.AddComponent<Image>();
-    boxImage.sprite = "dialogue-box-castle";
+    boxImage.sprite = kSceneBox;
     boxImage.placeholder = Color::Hex(0x2a2050);
     boxImage.raycastTarget = false;
     GameObject& textObject = Widget(kDialogueText, &box, {0.5f, 0.5f}, {0, 10}, {980, 180});
@@ -91,7 +97,7 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
 
     ui.dialogueText = &text;
     // Box 0 is week 7's light card (black text), box 1 week 8's dark one.
-    ui.dialogueSprites = {"dialogue-box-opera", "dialogue-box-space"};
+    ui.dialogueSprites = {kWeekBoxes[0], kWeekBoxes[1]};
 
     auto& manager = root.AddComponent<DialogueManager>();
     manager.startPanel = &startPanel;
@@ -110,6 +116,18 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
     nextButton.onClick.push_back([m = Ref<DialogueManager>(&manager)] {
         if (m) m->DisplayNextSentence();
     });
+}
+
+std::vector<std::string> DialoguePictures(int week, int song) {
+    std::vector<std::string> pictures;
+    if (!DialogueManager::IsDialogueWeek(week)) return pictures;
+    pictures.emplace_back(week == 7 ? kWeekBoxes[0] : week == 8 ? kWeekBoxes[1] : kSceneBox);
+    if (const dialogue::Row* row = dialogue::FindRow(week, song))
+        for (int portrait : row->portraits) {
+            std::string name = "portrait-" + std::to_string(portrait);
+            if (std::find(pictures.begin(), pictures.end(), name) == pictures.end()) pictures.push_back(std::move(name));
+        }
+    return pictures;
 }
 
 }  // namespace bd::scenes

@@ -4,6 +4,9 @@
 // button (a tap anywhere, Enter or Space), the box with its text, and the 19 portraits, hidden
 // until the manager shows them. The HUD controller gets the text widget, the portraits and the
 // two box pictures.
+#include <string>
+#include <vector>
+
 namespace bd {
 class GameObject;
 class UiManager;
@@ -19,5 +22,9 @@ inline constexpr const char* kDialogueBox = "DialogueBox";
 
 // Adds the dialogue under `canvas`; the start panel is hidden until the manager shows it.
 void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel);
+
+// The pictures the dialogue before a story song of a dialogue week shows: the week's box and the
+// portraits of the song's lines (nothing for other weeks).
+std::vector<std::string> DialoguePictures(int week, int song);
 
 }  // namespace bd::scenes

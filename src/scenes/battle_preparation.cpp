@@ -6,9 +6,9 @@
 
 #include "data/game_data.h"
 #include "data/roster.h"
-#include "dialogue/dialogue_manager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "scenes/battle_dialogue.h"
 
 namespace bd::scenes {
 
@@ -55,13 +55,20 @@ std::vector<std::string> BattleFiles() {
 }
 
 std::vector<std::string> BattlePictures() {
-    std::vector<std::string> wanted{"arrow-*",   "fixed-arrow-*", "note-impact*",  "trail-*",  "countdown-*",
-                                    "rating-*",  "health-bar*",   "result-*",      "player-*", "icon-player-*",
-                                    "panel-*",   "button-*",      "slider-*",      "coin"};
+    // What every battle can show: the play field, the count-down and ratings, the HUD, its pause,
+    // revive, result and loading panels with their buttons, and the player.
+    std::vector<std::string> wanted{"arrow-*",        "fixed-arrow-*",     "note-impact-*",   "countdown-*",
+                                    "rating-*",       "health-bar*",       "result-*",        "player-*",
+                                    "icon-player-*",  "coin",              "slider-track",    "slider-fill",
+                                    "panel-start",    "panel-pause",       "panel-out-of-health", "panel-result",
+                                    "panel-loading",  "button-lane-*",     "button-primary",  "button-pause",
+                                    "button-resume",  "button-restart",    "button-home",     "button-next",
+                                    "button-gold",    "button-danger"};
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
+    const bool story = GameData::gameMode == kStoryMode;
     std::optional<int> weekNumber = GameData::weekID;
-    if (GameData::gameMode != kStoryMode) {
+    if (!story) {
         const auto place = roster.FreePlaySong(GameData::songName);
         weekNumber = place ? std::optional<int>(place->week) : std::nullopt;
     }
@@ -70,18 +77,19 @@ std::vector<std::string> BattlePictures() {
         if (auto found = roster.Playable(*weekNumber)) week = *found;
     if (!week) return wanted;  // the set-up says what is wrong; what it draws is loaded as drawn
     // Template names are the pictures' own names or their prefixes ("opponent-busker" draws
-    // "opponent-busker-sing" too; the player's icon template draws "icon-player-...").
+    // "opponent-busker-sing" too; the player's icon template draws "icon-player-..."). Every
+    // stage and opponent of the week is listed: which one a song shows follows the story's
+    // switches as the battle sets up.
     auto add = [&wanted](const std::string& name) {
         if (!name.empty()) wanted.push_back(name + "*");
     };
     for (const auto& list : {week->backgrounds, week->players2, week->players2Icons})
         for (const std::string& name : list) add(name);
     add(week->player1);
-    add(week->girlfriend);
-    if (GameData::gameMode == kStoryMode && DialogueManager::IsDialogueWeek(GameData::weekID)) {
-        wanted.push_back("portrait-*");
-        wanted.push_back("dialogue-box-*");
-    }
+    // The girlfriend stands on the stage of some story weeks only.
+    if (story && roster::ShowsGirlfriend(*weekNumber)) add(week->girlfriend);
+    if (story)
+        for (std::string& name : DialoguePictures(GameData::weekID, GameData::songID)) wanted.push_back(std::move(name));
     return wanted;
 }
 

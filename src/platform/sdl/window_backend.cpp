@@ -16,6 +16,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/scene_change_frames.h"
 #include "platform/sdl/window_pictures.h"
 #include "platform/sdl/text_renderer.h"
 #ifdef __EMSCRIPTEN__
@@ -63,10 +64,12 @@ public:
     }
 
     double FrameDelta() override {
+        const std::uint64_t workEnded = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
         // In a page the browser paces the frames: the loop waits here for its next animation
         // frame, and the page stays responsive meanwhile.
         web::WaitForAnimationFrame();
+        FrameBegins(workEnded);
         return clock_.Next();
 #endif
         // Vsync paces the frames in Present. Where it does nothing (some drivers), a frame that
@@ -78,6 +81,7 @@ public:
             const double want = std::uniform_real_distribution<double>(jitterMinMs_, jitterMaxMs_)(jitter_) / 1000;
             while (clock_.SinceLast() < want) SDL_Delay(1);
         }
+        FrameBegins(workEnded);
         return clock_.Next();
     }
 
@@ -98,11 +102,21 @@ public:
 
     void Draw() override {
         UpdateView();
+        const std::uint64_t t0 = SDL_GetPerformanceCounter();
         FollowPictures();
+        const std::uint64_t t1 = SDL_GetPerformanceCounter();
         painter_->DrawFrame(box_);
         text_->EndFrame();
         if (beforePresent_) beforePresent_(renderer_);
+        const std::uint64_t t2 = SDL_GetPerformanceCounter();
         SDL_RenderPresent(renderer_);
+        const std::uint64_t t3 = SDL_GetPerformanceCounter();
+        // Pictures prepared for a scene still loading become textures a few a frame, so the
+        // switch to it has fewer to make.
+        pictures_->UploadPrepared(kUploadBudget);
+        phases_.pictures += Seconds(t1 - t0) + Seconds(SDL_GetPerformanceCounter() - t3);
+        phases_.draw += Seconds(t2 - t1);
+        phases_.present += Seconds(t3 - t2);
         if (box_.drawableW != drawnW_ || box_.drawableH != drawnH_) {
             // Said once per size, so that whoever drives the window knows the new size is shown.
             drawnW_ = box_.drawableW;
@@ -127,14 +141,38 @@ public:
     bool IsHeadless() const override { return false; }
 
     std::vector<std::function<void()>> PreparePictures(const std::vector<std::string>& wanted) override {
+        if (auto line = changes_.LoadBegan()) Log::Info(*line);
         return pictures_->Prepare(wanted);
     }
 
     void UsePictures(const std::vector<std::string>& wanted, std::string_view by) override {
+        const std::uint64_t t0 = SDL_GetPerformanceCounter();
         if (pictures_->Use(wanted, std::string(by)) > 0) painter_->PicturesChanged();  // copies of released ones
+        phases_.pictures += Seconds(SDL_GetPerformanceCounter() - t0);
+        changes_.Switched(std::string(by.starts_with("scene ") ? by.substr(6) : by));
     }
 
 private:
+    // Seconds of a frame spent making textures of pictures prepared for the next scene: a quarter
+    // of a 60 Hz frame, so that the loading panel stays smooth.
+    static constexpr double kUploadBudget = 0.004;
+
+    static double Seconds(std::uint64_t ticks) {
+        return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    // A new frame begins (its predecessor stopped working at `workEnded`, then waited for the
+    // display): the frame just ended counts towards the scene change under way, if any.
+    void FrameBegins(std::uint64_t workEnded) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (frameBegan_ != 0) {
+            if (auto line = changes_.FrameEnded(Seconds(now - frameBegan_), Seconds(workEnded - frameBegan_), phases_))
+                Log::Info(*line);
+        }
+        frameBegan_ = now;
+        phases_ = {};
+    }
+
     double jitterMinMs_ = 0, jitterMaxMs_ = 0;
     std::uint64_t framesPaced_ = 0;
     std::mt19937_64 jitter_;
@@ -204,13 +242,32 @@ private:
     bool firstFrameTold_ = false;
     std::uint64_t rescaleSince_ = 0;
     float rescaleScale_ = 0;
+    SceneChangeFrames changes_;
+    SceneChangeFrames::Phases phases_;
+    std::uint64_t frameBegan_ = 0;  // performance counter; 0 before the first frame
 };
+
+// SDL's software renderer draws into the window's surface. Left to itself, SDL makes that
+// surface a streaming texture of a second, GL renderer, so a window drawn in software still
+// loads the whole GL driver (Mesa and LLVM, about 60 MB resident, on a machine without a GPU).
+// Drawing in software, the surface is the window system's own (shared memory on X11) instead,
+// unless whoever runs the game asked for that acceleration by name.
+void SurfaceWithoutGl() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+bool SoftwareAsked() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
 
 SDL_Renderer* MakeRenderer(SDL_Window* window) {
     // SDL_RENDER_DRIVER, when set, picks the driver; else the first accelerated one.
+    if (SoftwareAsked()) SurfaceWithoutGl();
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (r) return r;
     Log::Warn(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    SurfaceWithoutGl();
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (r) SDL_RenderSetVSync(r, 1);
     return r;

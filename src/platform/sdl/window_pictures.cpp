@@ -145,16 +145,39 @@ void WindowPictures::ReturnScratchMemory() {
 #endif
 }
 
+size_t WindowPictures::UploadPrepared(double budgetSeconds) {
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    const auto budget = static_cast<std::uint64_t>(std::max(0.0, budgetSeconds) * static_cast<double>(SDL_GetPerformanceFrequency()));
+    size_t made = 0;
+    for (;;) {
+        std::vector<Made> one;
+        {
+            std::lock_guard<std::mutex> hold(preparedLock_);
+            if (prepared_.empty()) break;
+            one.push_back(std::move(prepared_.back()));
+            prepared_.pop_back();
+        }
+        Upload(std::move(one), scale_);
+        ++made;
+        if (SDL_GetPerformanceCounter() - start >= budget) break;
+    }
+    return made;
+}
+
 size_t WindowPictures::Use(const std::vector<std::string>& wanted, std::string by) {
     std::vector<Made> made;
     {
         std::lock_guard<std::mutex> hold(preparedLock_);
         made.swap(prepared_);
     }
-    Upload(std::move(made), scale_);
+    // The old scene's pictures go before the new ones become textures, so that the two sets are
+    // never held together.
     const size_t before = loaded_.size();
     std::erase_if(loaded_, [&](const auto& kv) { return !PictureListed(kv.first, wanted); });
     const size_t released = before - loaded_.size();
+    std::erase_if(made, [&](const Made& m) { return !PictureListed(m.name, wanted); });
+    ReturnScratchMemory();
+    Upload(std::move(made), scale_);
     ReturnScratchMemory();
     wanted_ = wanted;
     wantedBy_ = std::move(by);

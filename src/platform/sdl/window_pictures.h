@@ -45,6 +45,10 @@ public:
     // Steps that rasterize the `wanted` pictures not loaded yet, safe to run on another thread
     // (they touch no renderer); each step is a share of the work, for a loading bar.
     std::vector<std::function<void()>> Prepare(const std::vector<std::string>& wanted);
+    // On the renderer's thread while a scene loads: makes textures of pictures Prepare has
+    // finished, one at least and then as many as `budgetSeconds` allows, so that the switch to
+    // the scene has fewer left to make. Returns how many.
+    size_t UploadPrepared(double budgetSeconds);
     // On the renderer's thread, when the scene that listed `wanted` starts (`by` names it): what
     // Prepare made becomes textures and pictures not wanted are released. Returns how many were
     // released (a painter's copies of those are stale).
