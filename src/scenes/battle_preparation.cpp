@@ -57,13 +57,14 @@ std::vector<std::string> BattleFiles() {
 std::vector<std::string> BattlePictures() {
     // What every battle can show: the play field, the count-down and ratings, the HUD, its pause,
     // revive, result and loading panels with their buttons, and the player.
-    std::vector<std::string> wanted{"arrow-*",        "fixed-arrow-*",     "note-impact-*",   "countdown-*",
-                                    "rating-*",       "health-bar*",       "result-*",        "player-*",
-                                    "icon-player-*",  "coin",              "slider-track",    "slider-fill",
-                                    "panel-start",    "panel-pause",       "panel-out-of-health", "panel-result",
-                                    "panel-loading",  "button-lane-*",     "button-primary",  "button-pause",
-                                    "button-resume",  "button-restart",    "button-home",     "button-next",
-                                    "button-gold",    "button-danger"};
+    // (The loading panel's two buttons are for a fetch that failed, in a web page.)
+    std::vector<std::string> wanted{"arrow-*",         "fixed-arrow-*",       "note-impact-*",    "countdown-*",
+                                    "rating-*",        "health-bar*",         "result-*",         "player-*",
+                                    "icon-player-*",   "coin",                "slider-track",     "slider-fill",
+                                    "panel-start",     "panel-pause",         "panel-out-of-health", "panel-result",
+                                    "panel-loading",   "button-lane-*",       "button-primary",   "button-secondary",
+                                    "button-pause",    "button-resume",       "button-restart",   "button-home",
+                                    "button-next",     "button-gold",         "button-danger"};
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
     const bool story = GameData::gameMode == kStoryMode;
