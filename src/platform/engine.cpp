@@ -175,19 +175,47 @@ void ScrollRectsUnder(GameObject& g, Vec2 p, ScrollRect*& top) {
     for (const auto& c : g.Children()) ScrollRectsUnder(*c, p, top);
 }
 
-void CollectCanvases(GameObject& g, std::vector<std::pair<Canvas*, GameObject*>>& out) {
-    if (!g.ActiveInHierarchy()) return;
-    if (auto* c = g.GetComponent<Canvas>()) {
-        out.emplace_back(c, &g);
-        return;
+// Where `g` sits in the tree: its index among the roots, then among its parent's children at
+// each level down. Tree order (the order of a walk from the roots) is the order of these paths.
+// Empty when `g` is not in the tree.
+std::vector<size_t> TreePath(const GameObject& g) {
+    std::vector<size_t> path;
+    for (const GameObject* at = &g; at; at = at->Parent()) {
+        const auto& siblings = at->Parent() ? at->Parent()->Children() : World::Get().roots;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [at](const auto& u) { return u.get() == at; });
+        if (it == siblings.end()) return {};
+        path.push_back(static_cast<size_t>(it - siblings.begin()));
     }
-    for (const auto& ch : g.Children()) CollectCanvases(*ch, out);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The shown canvases that are not inside another one (an object's first canvas), in tree order.
+// They come from the world's list of canvases rather than from a walk over every object.
+std::vector<std::pair<Canvas*, GameObject*>> ShownCanvases() {
+    World& w = World::Get();
+    w.canvases.Compact();
+    std::vector<std::pair<std::vector<size_t>, std::pair<Canvas*, GameObject*>>> found;
+    for (Canvas* c : w.canvases.items) {
+        GameObject* g = c->Owner();
+        if (!g->ActiveInHierarchy() || g->GetComponent<Canvas>() != c) continue;
+        bool inside = false;
+        for (const GameObject* a = g->Parent(); a && !inside; a = a->Parent())
+            inside = !a->ActiveInHierarchy() || a->GetComponent<Canvas>();
+        if (inside) continue;
+        std::vector<size_t> path = TreePath(*g);
+        if (!path.empty()) found.push_back({std::move(path), {c, g}});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<Canvas*, GameObject*>> out;
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(f.second);
+    return out;
 }
 
 // Shown canvases, topmost first: higher sort order, then later in tree order.
 std::vector<std::pair<Canvas*, GameObject*>> CanvasesTopFirst() {
-    std::vector<std::pair<Canvas*, GameObject*>> all;
-    for (const auto& r : World::Get().roots) CollectCanvases(*r, all);
+    std::vector<std::pair<Canvas*, GameObject*>> all = ShownCanvases();
     std::stable_sort(all.begin(), all.end(),
                      [](const auto& a, const auto& b) { return a.first->sortOrder > b.first->sortOrder; });
     std::vector<std::pair<Canvas*, GameObject*>> out;

@@ -48,6 +48,7 @@ GameObject::~GameObject() {
         else if (auto* a = ComponentAs<Animator>(p)) w.animators.Remove(a);
         else if (auto* t = ComponentAs<TrailRenderer>(p)) w.trails.Remove(t);
         else if (auto* s = ComponentAs<AudioSource>(p)) w.sources.Remove(s);
+        else if (auto* cv = ComponentAs<Canvas>(p)) w.canvases.Remove(cv);
     }
     // Components go before children so that a behaviour never outlives the objects it may own.
     components_.clear();
@@ -158,6 +159,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
         w.trails.Add(t);
     } else if (auto* s = ComponentAs<AudioSource>(p)) {
         w.sources.Add(s);
+    } else if (auto* cv = ComponentAs<Canvas>(p)) {
+        w.canvases.Add(cv);
     } else if (ComponentAs<Rigidbody2D>(p)) {
         ++bodies_;
     }

@@ -17,22 +17,6 @@ public:
     std::uint64_t id = 0;  // set when attached; orders pairs the same way in every run
     // World-space bounds: size scaled by the object's scale, turned by its rotation.
     Rect WorldBounds() const;
-    // The same, kept from the last call and worked out again only when the size, the offset or a
-    // transform on the way up to the root (or the way itself) changed: for colliders that rarely
-    // move, whose bounds the trigger pass needs every frame.
-    Rect KeptWorldBounds() const;
-
-private:
-    static constexpr int kKeptLevels = 4;  // deeper colliders are worked out every time
-    struct KeptLevel {
-        const GameObject* object = nullptr;
-        Vec3 position, scale;
-        float rotation = 0;
-    };
-    mutable KeptLevel kept_[kKeptLevels];
-    mutable int keptLevels_ = 0;  // 0: nothing kept
-    mutable Vec2 keptSize_, keptOffset_;
-    mutable Rect keptBounds_;
 };
 
 class BoxCollider2D : public Collider2D {};

@@ -172,7 +172,7 @@ void World::TriggerPass() {
     colliders.Compact();
     // Every pair has a body on at least one side, so fixed colliders are only ever compared with
     // the colliders that carry one (a few arrows against the fixed arrows and their zones), never
-    // with each other. Fixed colliders rarely move: their bounds are kept between passes.
+    // with each other, and their bounds are not worked out while no body is about.
     static std::vector<Candidate> bodies, fixed;  // kept between frames to spare the allocations
     bodies.clear();
     fixed.clear();
@@ -183,7 +183,7 @@ void World::TriggerPass() {
     }
     scratch.clear();
     if (!bodies.empty()) {
-        for (Candidate& f : fixed) f.r = f.c->KeptWorldBounds();
+        for (Candidate& f : fixed) f.r = f.c->WorldBounds();
         for (size_t i = 0; i < bodies.size(); ++i) {
             for (const Candidate& f : fixed) PairIfOverlapping(bodies[i], f, scratch);
             for (size_t j = i + 1; j < bodies.size(); ++j) PairIfOverlapping(bodies[i], bodies[j], scratch);
@@ -248,6 +248,7 @@ void World::Clear() {
     animators = {};
     trails = {};
     sources = {};
+    canvases = {};
     activeScene.clear();
     pendingScene.clear();
     pendingAsync.reset();

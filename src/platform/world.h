@@ -58,6 +58,7 @@ public:
     Registry<Animator> animators;
     Registry<TrailRenderer> trails;
     Registry<AudioSource> sources;
+    Registry<Canvas> canvases;
 
     // Routines in the order they started (so by id); each live one that is not running waits in
     // exactly one place below: a queue ordered by wake time, or the list tested every frame.

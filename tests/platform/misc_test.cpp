@@ -322,5 +322,33 @@ TEST_F(Widgets, AHigherOrModalCanvasTakesInputFirst) {
     EXPECT_EQ(pressed, 1);
 }
 
+TEST_F(Widgets, OfEqualCanvasesTheLaterInTheTreeTakesInputFirst) {
+    // The canvases are found from the world's list of them, not by a walk: the order is still the
+    // tree's, whatever order they were made or moved in.
+    auto canvas = [](const char* name, GameObject* parent) -> Button& {
+        GameObject& c = GameObject::Create(name, parent);
+        c.AddComponent<Canvas>();
+        GameObject& g = GameObject::Create(std::string(name) + "-button", &c);
+        g.rect.sizeDelta = {400, 400};
+        return g.AddComponent<Button>();
+    };
+    GameObject& first = GameObject::Create("first");  // no canvas of its own
+    Button& second = canvas("second", nullptr);
+    Button& late = canvas("late", &first);  // made last, but earlier in the tree than "second"
+    Button& inner = canvas("inner", second.Owner());  // inside "second": drawn as a part of it
+    GameObject& hidden = GameObject::Create("hidden");
+    hidden.SetActive(false);
+    canvas("under-hidden", &hidden);
+    const Vec2 centre{640, 360};
+    EXPECT_EQ(Engine::Get().ButtonAt(centre), &inner) << "the inner canvas is the top of \"second\"";
+    inner.Owner()->Parent()->SetActive(false);
+    EXPECT_EQ(Engine::Get().ButtonAt(centre), &second);
+    late.Owner()->Parent()->SetParent(nullptr);  // now the last root
+    EXPECT_EQ(Engine::Get().ButtonAt(centre), &late);
+    Destroy(late.Owner()->Parent());
+    Frames(1);
+    EXPECT_EQ(Engine::Get().ButtonAt(centre), &second);
+}
+
 }  // namespace
 }  // namespace bd::test
