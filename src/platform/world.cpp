@@ -174,19 +174,22 @@ void World::TriggerPass() {
     // the colliders that carry one (a few arrows against the fixed arrows and their zones), never
     // with each other, and their bounds are not worked out while no body is about.
     static std::vector<Candidate> bodies, fixed;  // kept between frames to spare the allocations
-    bodies.clear();
-    fixed.clear();
+    if (bodies.size() < colliders.items.size()) {
+        bodies.resize(colliders.items.size());
+        fixed.resize(colliders.items.size());
+    }
+    size_t nBodies = 0, nFixed = 0;
     for (Collider2D* c : colliders.items) {
         if (!Takes(c)) continue;
-        if (c->Owner()->HasBody()) bodies.push_back({c, c->WorldBounds()});
-        else fixed.push_back({c, {}});
+        if (c->Owner()->HasBody()) bodies[nBodies++] = {c, c->WorldBounds()};
+        else fixed[nFixed++].c = c;
     }
     scratch.clear();
-    if (!bodies.empty()) {
-        for (Candidate& f : fixed) f.r = f.c->WorldBounds();
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            for (const Candidate& f : fixed) PairIfOverlapping(bodies[i], f, scratch);
-            for (size_t j = i + 1; j < bodies.size(); ++j) PairIfOverlapping(bodies[i], bodies[j], scratch);
+    if (nBodies > 0) {
+        for (size_t k = 0; k < nFixed; ++k) fixed[k].r = fixed[k].c->WorldBounds();
+        for (size_t i = 0; i < nBodies; ++i) {
+            for (size_t k = 0; k < nFixed; ++k) PairIfOverlapping(bodies[i], fixed[k], scratch);
+            for (size_t j = i + 1; j < nBodies; ++j) PairIfOverlapping(bodies[i], bodies[j], scratch);
         }
     }
     std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
