@@ -370,7 +370,14 @@ TEST_F(StreamTest, ASongsTwoTracksStreamOnTheSameSampleToTheEndThroughAMuteAndMa
     b.Play();
     // A stretch with the voices muted, as after a miss, then on again, as after a hit.
     bool muted = false, unmuted = false;
+    double apart = 0, last = 0;  // the two positions' largest difference; the instrumental's latest
+    bool monotonic = true;
     ASSERT_TRUE(RunUntil([&] { return !a.IsPlaying() && !b.IsPlaying(); }, [&] {
+        if (a.IsPlaying() && b.IsPlaying()) apart = std::max(apart, std::abs(a.Time() - b.Time()));
+        if (a.IsPlaying()) {
+            monotonic = monotonic && a.Time() >= last;
+            last = a.Time();
+        }
         if (!muted && a.Time() >= 20) {
             b.SetVolume(0);
             muted = true;
@@ -380,6 +387,12 @@ TEST_F(StreamTest, ASongsTwoTracksStreamOnTheSameSampleToTheEndThroughAMuteAndMa
         }
     }));
     ASSERT_TRUE(unmuted);
+    // A frame that reads the positions while the mixer is between the two channels of one buffer
+    // sees one of them a buffer on (at this pace the time since the previous buffer is short);
+    // the voices' four buffers' late start would show as more.
+    EXPECT_LT(apart, (MixerAudio::kBufferFrames + 44.0) / 44100) << "both tracks are at the same place of the song";
+    EXPECT_TRUE(monotonic);
+    EXPECT_GT(last, instClip->length - 0.5) << "the position reached the end before the stop";
 
     std::vector<int> left, right;
     ReadRecording(left, right);
