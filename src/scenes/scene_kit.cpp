@@ -69,7 +69,8 @@ menus::LoadingFailure LoadingFailurePart(GameObject& box) {
     constexpr unsigned kInk = 0x101018, kPaper = 0xf4f1ff;
     menus::LoadingFailure failure;
     GameObject& part = FullScreen(menus::kLoadingFailed, &box, false);
-    Picture(part, "panel-loading", 0x2a2050).raycastTarget = false;
+    // A plain panel over the loading picture (its arrows would cross the words).
+    Picture(part, "panel-week", 0x2a2050).raycastTarget = false;
     failure.part = &part;
     Words(Centred("LoadingFailedTitle", part, {0, 78}, {640, 48}), "Loading failed", 34, kPaper).bold = true;
     failure.reason = &Words(Centred("LoadingFailedReason", part, {0, 18}, {660, 64}), "", 20, kPaper);
