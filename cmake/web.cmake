@@ -79,7 +79,7 @@ function(web_finish)
   set(out "${BEATDUEL_WEB_OUT}")
   set(content "${CMAKE_BINARY_DIR}/content")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  file(GLOB audio_files CONFIGURE_DEPENDS "${BEATDUEL_WEB_CONTENT}/audio/*.wav")
+  file(GLOB audio_files CONFIGURE_DEPENDS "${BEATDUEL_WEB_CONTENT}/audio/*.wav" "${BEATDUEL_WEB_CONTENT}/audio/*.ogg")
   add_custom_command(OUTPUT "${content}/stamp"
     COMMAND bash "${CMAKE_SOURCE_DIR}/tools/web/pack-content" "${CMAKE_SOURCE_DIR}/assets"
             "${BEATDUEL_WEB_CONTENT}" "${content}" "${out}"
