@@ -120,7 +120,7 @@ void OutOfHealthPanel(GameObject& panel, UiManager& ui) {
 void LoadingPanel(GameObject& canvas, UiManager& ui) {
     GameObject& panel = layout::FullScreen(kLoadingPanel, &canvas, false);
     ui.loadingPanel = &panel;
-    const layout::LoadingWidgets widgets = layout::LoadingPanel(panel);
+    const layout::LoadingWidgets widgets = layout::LoadingPanel(panel, "panel-result");
     ui.slider = &widgets.slider;
     ui.loadingTxt = &widgets.text;
     ui.loadingFailure = widgets.failure;

@@ -314,7 +314,7 @@ void MessagePanel(Loader& loader) {
 void LoadingPanel(Loader& loader) {
     GameObject& panel = Overlay(kLoadingPanel, 500);
     loader.loadingPanel = &panel;
-    const layout::LoadingWidgets widgets = layout::LoadingPanel(panel);
+    const layout::LoadingWidgets widgets = layout::LoadingPanel(panel, "panel-week");
     loader.slider = &widgets.slider;
     loader.loadingTxt = &widgets.text;
     loader.loadingFailure = widgets.failure;

@@ -65,12 +65,12 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
 namespace {
 
 // A loading panel's answer to a failed load, laid over its progress inside `box` (hidden).
-menus::LoadingFailure LoadingFailurePart(GameObject& box) {
+menus::LoadingFailure LoadingFailurePart(GameObject& box, const std::string& plainPanel) {
     constexpr unsigned kInk = 0x101018, kPaper = 0xf4f1ff;
     menus::LoadingFailure failure;
     GameObject& part = FullScreen(menus::kLoadingFailed, &box, false);
     // A plain panel over the loading picture (its arrows would cross the words).
-    Picture(part, "panel-week", 0x2a2050).raycastTarget = false;
+    Picture(part, plainPanel, 0x2a2050).raycastTarget = false;
     failure.part = &part;
     Words(Centred("LoadingFailedTitle", part, {0, 78}, {640, 48}), "Loading failed", 34, kPaper).bold = true;
     failure.reason = &Words(Centred("LoadingFailedReason", part, {0, 18}, {660, 64}), "", 20, kPaper);
@@ -88,7 +88,7 @@ menus::LoadingFailure LoadingFailurePart(GameObject& box) {
 
 }  // namespace
 
-LoadingWidgets LoadingPanel(GameObject& panel) {
+LoadingWidgets LoadingPanel(GameObject& panel, const std::string& plainPanel) {
     Picture(panel, "", 0x0e0b1c, 0.85f);
     // Takes the clicks meant for what it covers: nothing under it is used while a scene loads.
     panel.AddComponent<Button>();
@@ -102,7 +102,7 @@ LoadingWidgets LoadingPanel(GameObject& panel) {
     slider.fillSprite = "slider-fill";
     // Below the picture's arrows.
     Text& text = Words(Centred("LoadingText", box, {0, -12}, {640, 56}), "Loading 0%", 38, 0xf4f1ff);
-    return {slider, text, LoadingFailurePart(box)};
+    return {slider, text, LoadingFailurePart(box, plainPanel)};
 }
 
 }  // namespace bd::scenes::layout

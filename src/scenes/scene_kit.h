@@ -45,6 +45,8 @@ struct LoadingWidgets {
     Text& text;
     menus::LoadingFailure failure;
 };
-LoadingWidgets LoadingPanel(GameObject& panel);
+// `plainPanel` is a plain panel picture the scene shows anyway, laid under the failure's words
+// (the loading picture's arrows would cross them).
+LoadingWidgets LoadingPanel(GameObject& panel, const std::string& plainPanel);
 
 }  // namespace bd::scenes::layout
