@@ -166,12 +166,6 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     }
 }
 
-bool GameObject::HasBody() const {
-    for (const GameObject* g = this; g; g = g->parent_)
-        if (g->bodies_ > 0) return true;
-    return false;
-}
-
 void GameObject::MarkDestroyPending() {
     destroyPending_ = true;
     for (auto& c : children_) c->MarkDestroyPending();

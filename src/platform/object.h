@@ -241,7 +241,11 @@ public:
     // The object's behaviours, in the order they were added (no casts on the frame's hot paths).
     const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
     // Whether this object or one above it carries a Rigidbody2D.
-    bool HasBody() const;
+    bool HasBody() const {
+        for (const GameObject* g = this; g; g = g->parent_)
+            if (g->bodies_ > 0) return true;
+        return false;
+    }
 
     bool IsDestroyPending() const { return destroyPending_; }
     bool dontDestroyOnLoad = false;
