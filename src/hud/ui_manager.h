@@ -8,6 +8,7 @@
 //
 // The health bar `scoreBar` measures damage: 0 is the healthy end; hits lower it, misses raise
 // it; 200 or more while a battle runs means the player is out of health.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,12 @@ private:
     bool loading_ = false;  // a LoadScene has begun; later ones change nothing
     int seenMisses_ = 0;      // the miss count the last frame saw
     int hitsAtLastMiss_ = 0;  // the hit count when the last miss was counted
+    // The score-and-streak line as last made, and the two numbers it was made from (it is made
+    // again only when one of them changes, not every frame).
+    std::string scoreText_;
+    std::int32_t scoreTextPoints_ = 0;
+    int scoreTextStreak_ = 0;
+    bool scoreTextMade_ = false;
 };
 
 }  // namespace bd

@@ -37,8 +37,14 @@ void UiManager::ShowFeedback() {
     if (!scoreLine) return;
     const std::int32_t points =
         result::Score({GameData::sick, GameData::good, GameData::combo, GameData::bad, GameData::miss});
-    std::string line = "Score: " + std::to_string(points) + "   Streak: " + std::to_string(Streak());
-    if (scoreLine->text != line) scoreLine->text = std::move(line);
+    const int streak = Streak();
+    if (!scoreTextMade_ || points != scoreTextPoints_ || streak != scoreTextStreak_) {
+        scoreText_ = "Score: " + std::to_string(points) + "   Streak: " + std::to_string(streak);
+        scoreTextPoints_ = points;
+        scoreTextStreak_ = streak;
+        scoreTextMade_ = true;
+    }
+    if (scoreLine->text != scoreText_) scoreLine->text = scoreText_;
 }
 
 }  // namespace bd
