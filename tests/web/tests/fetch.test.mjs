@@ -59,10 +59,13 @@ test('the first frame needs only the first package; a battle fetches its song wi
     console.log(`first download: ${firstBytes} bytes before the first frame (first package ${firstPackage}, all ${all})`);
     // Every request before the first frame is a file of the first package, whole (the thread
     // pool's workers each ask for the worker's small script).
+    // A file asked for again may come from the browser's memory (0 bytes on the wire).
+    const seen = new Set();
     for (const e of first) {
       const file = new URL(e.url).pathname.slice(1) || 'index.html';
       assert.ok(firstFiles.includes(file), `${file} came before the first frame`);
-      assert.equal(e.bytes, bytesOf(file), `${file}: ${e.bytes} bytes`);
+      if (!seen.has(file) || e.bytes !== 0) assert.equal(e.bytes, bytesOf(file), `${file}: ${e.bytes} bytes`);
+      seen.add(file);
     }
     for (const f of ['index.html', 'beatduel.js', 'beatduel.wasm', 'beatduel.data'])
       assert.ok(first.some((e) => (new URL(e.url).pathname.slice(1) || 'index.html') === f), `${f} came`);
@@ -76,10 +79,12 @@ test('the first frame needs only the first package; a battle fetches its song wi
     await tap(page, 'PlayButton');
     await waitFor(page, 'LoadingSlider', true, 30_000);
     const values = [];
+    let shot = null;
     for (;;) {
       const slider = await probe(page, 'LoadingSlider');
       if (!slider.found) break;
       if (values.length === 0 || values[values.length - 1] !== slider.value) values.push(slider.value);
+      if (!shot && slider.value > 0.2 && slider.value < 0.4) shot = await screenshot(page, 'loading-song');
       await new Promise((r) => setTimeout(r, 30));
     }
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
