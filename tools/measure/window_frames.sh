@@ -8,11 +8,12 @@
 #    ("window: scene change to ...": from the frame the load began to half a second after the new
 #    scene's first frame, with what the longest frame's work went to).
 # Uses a throw-away data folder and home, never the player's own.
-#   tools/measure/window_frames.sh [build folder] [software|accelerated] [starts]
+#   tools/measure/window_frames.sh [build folder] [software|accelerated] [starts] [run|no-run]
 set -euo pipefail
 build="${1:-build}"
 renderer="${2:-software}"
 starts="${3:-5}"
+scripted="${4:-run}"  # no-run: the starts only
 game="$(cd "$build" && pwd)/src/beatduel"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
@@ -50,10 +51,15 @@ for i in $(seq 1 "$starts"); do
     echo "  start $i: $(( (first - start) / 1000 )) ms$what"
 done
 
+if [ "$scripted" = no-run ]; then
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+    exit 0
+fi
 echo "scene changes ($renderer), the scripted run:"
 rm -rf "$work/data"
 env "${env[@]}" xvfb-run -a -s '-screen 0 1280x720x24' \
     bash -c "$(declare -f stamped); work='$work'; stamped '$work/run' '$game' --autoplay --ads nofill --script '$here/scripted_run.txt' --data-dir '$work/data'"
+grep -q "window: scene change to" "$work/run.txt" || echo "  (this build logs no scene changes)"
 sed -n 's/^[0-9]* \[info\] window: scene change to /  /p' "$work/run.txt"
 grep -h "without being listed\|script:" "$work/run.txt" | sed 's/^[0-9]* /  /' || true
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
