@@ -120,7 +120,9 @@ void GameObject::RefreshActive(bool parentActive) {
 
 GameObject::WorldPose GameObject::Pose() const {
     if (!parent_) return {localPosition, localScale, localRotation};
-    const WorldPose p = parent_->Pose();
+    // Below a root (most objects with a parent) its pose is its local transform: no second call.
+    const WorldPose p = parent_->parent_ ? parent_->Pose()
+                                         : WorldPose{parent_->localPosition, parent_->localScale, parent_->localRotation};
     return {p.position + RotateZ(Scale(p.scale, localPosition), p.rotation), Scale(p.scale, localScale),
             p.rotation + localRotation};
 }
