@@ -422,6 +422,40 @@ TEST(WindowPictures, AScenesListedPicturesAreLoadedTheRestReleasedAndAnUnlistedO
     SDL_FreeSurface(target);
 }
 
+// While a scene loads, what its load has prepared becomes textures a few a frame (at least one a
+// call, whatever the budget), so the switch has less to make; the switch makes the rest and still
+// releases what the new scene does not list.
+TEST(WindowPictures, PreparedPicturesBecomeTexturesBeforeTheSwitchOneAtLeastPerCall) {
+    Log::SetConsoleLevel("off");
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        WindowPictures pictures(renderer);
+        ASSERT_TRUE(pictures.HasManifest());
+        pictures.SetScale(0.25f);
+        for (auto& step : pictures.Prepare({"coin"})) step();
+        pictures.Use({"coin"}, "scene A");
+        ASSERT_EQ(pictures.Count(), 1u);
+
+        const std::vector<std::string> next{"arrow-*", "stage-practice-room"};
+        EXPECT_EQ(pictures.UploadPrepared(0), 0u) << "nothing prepared yet";
+        for (auto& step : pictures.Prepare(next)) step();
+        EXPECT_EQ(pictures.UploadPrepared(0), 1u) << "one at least, even with no time to spare";
+        EXPECT_EQ(pictures.UploadPrepared(0), 1u);
+        EXPECT_EQ(pictures.Count(), 3u) << "the old scene's picture stays until the switch";
+        EXPECT_EQ(pictures.Use(next, "scene B"), 1u) << "the coin goes at the switch";
+        EXPECT_EQ(pictures.Count(), 5u) << "the switch made the other three";
+        EXPECT_EQ(pictures.UploadPrepared(0), 0u);
+        Log::Capture log;
+        for (const char* name : {"arrow-left", "arrow-down", "arrow-up", "arrow-right", "stage-practice-room"})
+            EXPECT_TRUE(pictures.Find(name)) << name;
+        EXPECT_EQ(log.Count("without being listed"), 0);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 TEST(WindowPictures, ListsMatchNamesAndPrefixes) {
     const std::vector<std::string> wanted{"arrow-*", "coin"};
     EXPECT_TRUE(PictureListed("arrow-left", wanted));
