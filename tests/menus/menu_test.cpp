@@ -298,8 +298,10 @@ TEST_F(Menu, AFailedFetchOfTheSongSaysSoOnTheLoadingPanelWithAWayBackAndARetryTh
     EXPECT_NE(L().loadingFailure.reason->text.find("could not fetch generated/audio/" + song + "-Inst.ogg: offline"),
               std::string::npos)
         << L().loadingFailure.reason->text;
-    EXPECT_TRUE(log.Contains("scene Prototype not loaded: could not fetch"));
+    // The panel may show in the frame the loader's thread gives up; the world logs the failed
+    // load when its next frame begins.
     Frames(30);
+    EXPECT_TRUE(log.Contains("scene Prototype not loaded: could not fetch"));
     EXPECT_EQ(Scene(), "MainMenu") << "nothing switches while the player decides";
 
     // Back: the menu as it was, and Play starts a new load (which fails again here).
