@@ -1,9 +1,11 @@
 // Shared by the browser tests: the system's chromium driven by puppeteer-core, the built page
 // served with the headers it needs, and helpers that read the game's state between frames.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import { serve } from './serve.mjs';
 
@@ -52,10 +54,12 @@ export async function start({ profile } = {}) {
 }
 
 // Opens the page at `query` in a landscape phone-sized viewport with touch, and collects every
-// console error, uncaught exception and failed request.
-export async function open(session, query = '', { width = 844, height = 390, touch = true, firstFrame = true } = {}) {
+// console error, uncaught exception and failed request. `before(page)` runs before the page
+// loads (e.g. a script for every new document).
+export async function open(session, query = '', { width = 844, height = 390, touch = true, firstFrame = true, before } = {}) {
   const page = await session.browser.newPage();
   await page.setViewport({ width, height, hasTouch: touch, isLandscape: true, deviceScaleFactor: 1 });
+  if (before) await before(page);
   const problems = [];
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
@@ -108,4 +112,65 @@ export async function screenshot(page, name) {
   const file = path.join(artefacts, `${name}.png`);
   await page.screenshot({ path: file });
   return file;
+}
+
+// A scene drawn in the box [x0, x1) x [y0, y1) of a screenshot: many colours (to 5 bits a
+// channel), none covering most of it. A blank, one-colour or half-drawn page fails.
+export function assertDrawnScene(png, x0, y0, x1, y1) {
+  const counts = new Map();
+  let total = 0;
+  for (let y = y0; y < y1; y += 2) {
+    for (let x = x0; x < x1; x += 2) {
+      const key = png.rgb(x, y).map((v) => v >> 3).join(',');
+      counts.set(key, (counts.get(key) ?? 0) + 1);
+      total++;
+    }
+  }
+  const top = Math.max(...counts.values());
+  assert.ok(counts.size >= 40, `only ${counts.size} colours in the game's picture`);
+  assert.ok(top / total < 0.6, `one colour covers ${Math.round((100 * top) / total)} % of the picture`);
+}
+
+// Waits until an autoplayed battle has written its report, closing the interstitial ad at the
+// song's end as soon as it lets the player; returns the report.
+export async function playToReport(page, timeout) {
+  const until = Date.now() + timeout;
+  while (!(await page.evaluate(() => window.beatduel.reports.length > 0))) {
+    assert.ok(Date.now() < until, 'the battle did not end');
+    const close = await probe(page, 'AdCloseButton');
+    if (close.found) {
+      const at = await toPage(page, centre(close.rect).x, centre(close.rect).y);
+      await page.touchscreen.tap(at.x, at.y);
+    }
+    await new Promise((r) => setTimeout(r, 500));
+  }
+  return page.evaluate(() => window.beatduel.reports[0]);
+}
+
+// The saved progress a new page load finds, as `progress show` prints it.
+export async function savedProgress(session, options = {}) {
+  const { page, problems } = await open(session, '?args=progress show --data-dir /save', { ...options, firstFrame: false });
+  // `progress show` prints one JSON object, over several lines: it is there once it reads whole.
+  const text = await page.waitForFunction(() => {
+    const out = window.beatduel.stdout.join('\n');
+    try { JSON.parse(out); return out; } catch (e) { return false; }
+  }, { timeout: 60_000 });
+  const saved = JSON.parse(await text.jsonValue());
+  await page.close();
+  return { saved, problems };
+}
+
+// The report of the native program's headless autoplayed battle chosen by `args` (e.g.
+// ['--week', '0']), with its own throw-away home and data folder.
+export function headlessReport(args) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'beatduel-web-native-'));
+  try {
+    const out = execFileSync(path.join(nativeBuild, 'src/beatduel'),
+      ['battle', '--headless', '--autoplay', ...args, '--report', '-', '--data-dir', path.join(home, 'data')],
+      { env: { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'share') }, encoding: 'utf8',
+        stdio: ['ignore', 'pipe', 'pipe'] });
+    return JSON.parse(out.split('\n').find((l) => l.startsWith('{')));
+  } finally {
+    fs.rmSync(home, { recursive: true, force: true });
+  }
 }

@@ -24,7 +24,51 @@ EM_ASYNC_JS(int, MountSaved, (const char* dirPtr, char* why, int whySize), {
     const dir = UTF8ToString(dirPtr);
     FS.mkdir(dir);
     const fail = (message) => { stringToUTF8(String(message), why, whySize); return 0; };
-    if (typeof indexedDB === 'undefined') return fail('this browser has no IndexedDB');
+    // A page whose storage is blocked throws on the very reading of `indexedDB` (SecurityError).
+    let idb;
+    try {
+        idb = typeof indexedDB === 'undefined' ? null : indexedDB;
+    } catch (e) {
+        return fail(e.message || e);
+    }
+    if (!idb) return fail('this browser has no IndexedDB');
+    // The database opened once here first: a refusal then reads as the browser's own reason
+    // (IDBFS reports a failed open without it).
+    const refused = await new Promise((resolve) => {
+        let request;
+        try {
+            request = idb.open(dir);
+        } catch (e) {
+            return resolve(e.message || String(e));
+        }
+        request.onsuccess = () => { request.result.close(); resolve(null); };
+        request.onerror = (e) => {
+            e.preventDefault();
+            resolve((request.error && request.error.message) || 'the browser refused to open its storage');
+        };
+    });
+    if (refused) return fail(refused);
+    // IDBFS hears of a failed write only through handlers that pass no error on, so a copy the
+    // browser aborts (storage full, or refused in private browsing) would never call back and
+    // the game would wait for ever: the transaction each copy makes reports its abort.
+    const reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = (src, dst, callback) => {
+        const db = src.type === 'remote' ? src.db : dst.db;
+        let called = false;
+        const once = (e) => { if (!called) { called = true; callback(e); } };
+        const transaction = db.transaction;
+        db.transaction = function() {
+            db.transaction = transaction;
+            const t = transaction.apply(this, arguments);
+            t.addEventListener('abort', () => once(new Error((t.error && t.error.message) || 'the browser aborted the write')));
+            return t;
+        };
+        try {
+            reconcile(src, dst, once);
+        } finally {
+            db.transaction = transaction;
+        }
+    };
     try {
         FS.mount(IDBFS, {}, dir);
     } catch (e) {
@@ -82,8 +126,11 @@ void StartPage() {
         if (!persisted) return;
         char error[256] = {};
         if (SyncSaved(error, sizeof error) != 0 && !syncFailedSaid) {
-            syncFailedSaid = true;  // once: a full or refused storage fails every write alike
-            Log::Error(std::string("progress not kept in the browser's storage: ") + error);
+            // Once: a full or refused storage fails every write alike. The game goes on, as
+            // when the storage cannot be used at all.
+            syncFailedSaid = true;
+            Log::Warn(std::string("progress will not be kept after this page is closed: the browser's storage refused it (") +
+                      error + ")");
         }
     });
 }

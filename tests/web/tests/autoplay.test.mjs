@@ -2,46 +2,18 @@
 // chart, and the progress it saved is still there after a reload.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { start, open, probe, toPage, centre, nativeBuild, screenshot } from '../harness.mjs';
+import { start, open, headlessReport, screenshot, playToReport, savedProgress } from '../harness.mjs';
 
 const SONG_MS = 300_000;
 
-function headlessReport() {
-  // The native program with its own throw-away home and data folder.
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'beatduel-web-native-'));
-  try {
-    const out = execFileSync(path.join(nativeBuild, 'src/beatduel'),
-      ['battle', '--headless', '--autoplay', '--week', '0', '--report', '-', '--data-dir', path.join(home, 'data')],
-      { env: { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'share') }, encoding: 'utf8',
-        stdio: ['ignore', 'pipe', 'pipe'] });
-    return JSON.parse(out.split('\n').find((l) => l.startsWith('{')));
-  } finally {
-    fs.rmSync(home, { recursive: true, force: true });
-  }
-}
-
 test('an autoplayed song scores as headless, and its progress survives a reload', { timeout: 2 * SONG_MS }, async () => {
-  const expected = headlessReport();
+  const expected = headlessReport(['--week', '0']);
   const s = await start();
   try {
     const { page, problems } = await open(s, '?autoplay&week=0');
     // The song ends with an interstitial ad, which the player closes as soon as it lets them.
-    const until = Date.now() + SONG_MS;
-    while (!(await page.evaluate(() => window.beatduel.reports.length > 0))) {
-      assert.ok(Date.now() < until, 'the battle did not end');
-      const close = await probe(page, 'AdCloseButton');
-      if (close.found) {
-        const at = await toPage(page, centre(close.rect).x, centre(close.rect).y);
-        await page.touchscreen.tap(at.x, at.y);
-      }
-      await new Promise((r) => setTimeout(r, 500));
-    }
+    const got = await playToReport(page, SONG_MS);
     await screenshot(page, 'autoplay-result');
-    const got = await page.evaluate(() => window.beatduel.reports[0]);
     const frames = await page.evaluate(() => {
       const w = Module.frameFigures.work.slice().sort((a, b) => a - b);
       const st = Module.frameFigures.starts;
@@ -72,11 +44,8 @@ test('an autoplayed song scores as headless, and its progress survives a reload'
     await page.close();
 
     // A new page load shows the same saved progress.
-    const again = await open(s, '?args=progress show --data-dir /save', { firstFrame: false });
-    // `progress show` prints one JSON object over several lines.
-    await again.page.waitForFunction(() => window.beatduel.stdout.includes('}'), { timeout: 60_000 });
-    const saved = JSON.parse(await again.page.evaluate(() => window.beatduel.stdout.join('\n')));
-    assert.deepEqual(saved, got.store);
+    const again = await savedProgress(s);
+    assert.deepEqual(again.saved, got.store);
     assert.deepEqual(again.problems, []);
   } finally {
     await s.close();

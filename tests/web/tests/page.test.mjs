@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from './png.mjs';
-import { start, open, probe, waitFor, toPage, centre, screenshot } from '../harness.mjs';
+import { start, open, probe, waitFor, toPage, centre, screenshot, assertDrawnScene } from '../harness.mjs';
 
 test('the page loads without an error and shows its first scene in the letterbox', async () => {
   const s = await start();
@@ -28,18 +28,7 @@ test('the page loads without an error and shows its first scene in the letterbox
       for (const y of [5, 195, 385]) assert.deepEqual(png.rgb(x, y), [0, 0, 0], `letterbox at ${x},${y}`);
     }
     // Inside, a drawn scene: many colours, none covering most of the picture.
-    const counts = new Map();
-    let total = 0;
-    for (let y = 0; y < 390; y += 2) {
-      for (let x = bar + 2; x < 844 - bar - 2; x += 2) {
-        const key = png.rgb(x, y).map((v) => v >> 3).join(',');
-        counts.set(key, (counts.get(key) ?? 0) + 1);
-        total++;
-      }
-    }
-    const top = Math.max(...counts.values());
-    assert.ok(counts.size >= 40, `only ${counts.size} colours in the game's picture`);
-    assert.ok(top / total < 0.6, `one colour covers ${Math.round((100 * top) / total)} % of the picture`);
+    assertDrawnScene(png, bar + 2, 0, 844 - bar - 2, 390);
   } finally {
     await s.close();
   }
