@@ -13,8 +13,10 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/sdl/window_backend.h"
 #include "scenes/ads_test_scene.h"
 #include "scenes/battle_scene.h"
+#include "scenes/consent_scene.h"
 
 namespace bd::app {
 
@@ -74,7 +76,11 @@ int RunGame(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-    Face face = options.gallery ? MakeGalleryFace(options, gallery) : MakeFace(options);
+    // The game begins at the consent scene: its pictures are rasterized while the window opens.
+    WindowOptions window;
+    if (!options.headless && !options.gallery && !options.demo && !adsDemo)
+        window.picturesAhead = RasterizeAhead(scenes::ConsentPictures(), window);
+    Face face = options.gallery ? MakeGalleryFace(options, gallery) : MakeFace(options, window);
     return RunOnFace(options, face, [&](Face& f) {
         scenes::RegisterBattleScene();
         if (options.gallery) return RunGallery(f, gallery, options);

@@ -103,12 +103,11 @@ void Build() {
     });
 }
 
-// The pictures the consent scene shows; the window face rasterizes them as the scene loads.
+}  // namespace
+
 std::vector<std::string> ConsentPictures() {
     return {"title-background", "logo", "panel-consent", "button-primary", "button-secondary"};
 }
-
-}  // namespace
 
 void RegisterConsentScene() { SceneManager::Register({kConsentScene, Build, {}, ConsentPictures}); }
 

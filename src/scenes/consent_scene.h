@@ -6,6 +6,7 @@
 // "Splash" once consent is on record and the ad SDK is started.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bd::scenes {
 
@@ -24,6 +25,9 @@ inline constexpr const char* kPrivacyPolicyPage = "privacy/privacy-policy.html";
 std::string FileUrl(const std::filesystem::path& absolutePath);
 // The address of the shipped privacy policy; empty (logged) when the page is missing.
 std::string PrivacyPolicyLink();
+
+// The pictures the consent scene shows; the window face rasterizes them as the scene loads.
+std::vector<std::string> ConsentPictures();
 
 void RegisterConsentScene();
 

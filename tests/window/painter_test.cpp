@@ -456,6 +456,49 @@ TEST(WindowPictures, PreparedPicturesBecomeTexturesBeforeTheSwitchOneAtLeastPerC
     SDL_FreeSurface(target);
 }
 
+// Pictures rasterized before the window opened: the first load at their scale takes those it
+// lists instead of rasterizing them again (one step waits for them), and keeps no others; at
+// another scale they are left and the load rasterizes everything itself.
+TEST(WindowPictures, PicturesRasterizedAheadAreTakenByTheFirstLoadAtTheirScaleOnly) {
+    Log::SetConsoleLevel("off");
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    const std::vector<std::string> listed{"arrow-*", "stage-practice-room"};
+    struct Case {
+        const char* what;
+        float aheadScale;
+        size_t steps;  // the stage and coin ahead: at the same scale the arrows' step and the taking one
+        bool taken;
+    };
+    for (const Case& c : {Case{"same scale", 0.5f, 2, true}, Case{"another scale", 0.25f, 1, false}}) {
+        SCOPED_TRACE(c.what);
+        auto ahead = std::make_shared<PicturesAhead>(std::vector<std::string>{"stage-practice-room", "coin"}, c.aheadScale);
+        EXPECT_TRUE(ahead->Covers("coin"));
+        EXPECT_FALSE(ahead->Covers("arrow-left"));
+        WindowPictures pictures(renderer);
+        ASSERT_TRUE(pictures.HasManifest());
+        pictures.SetScale(0.5f);
+        pictures.SetAhead(ahead);
+        auto steps = pictures.Prepare(listed);
+        EXPECT_EQ(steps.size(), c.steps);
+        for (auto& step : steps) step();
+        Log::Capture log;
+        pictures.Use(listed, "scene A");
+        EXPECT_EQ(pictures.Count(), 5u) << "four arrows and the stage; the coin made ahead is not listed";
+        const Picture stage = pictures.Find("stage-practice-room");
+        ASSERT_TRUE(stage);
+        EXPECT_EQ(stage.width, 640) << "at the window's scale";
+        EXPECT_TRUE(stage.opaque);
+        EXPECT_EQ(log.Count("without being listed"), 0);
+        EXPECT_EQ(ahead->Take().empty(), c.taken) << "what was made ahead was taken by the load";
+        ASSERT_TRUE(pictures.Find("coin")) << "an unlisted picture still shows";
+        EXPECT_EQ(log.Count("'coin' is drawn by scene A without being listed"), 1);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 TEST(WindowPictures, ListsMatchNamesAndPrefixes) {
     const std::vector<std::string> wanted{"arrow-*", "coin"};
     EXPECT_TRUE(PictureListed("arrow-left", wanted));

@@ -49,6 +49,7 @@ public:
         script_.SetScript(options.script);
         pictures_ = std::make_unique<WindowPictures>(renderer_);
         pictures_->SetScale(box_.ScaleY());
+        pictures_->SetAhead(options.picturesAhead);
         painter_->SetPictures([this](const std::string& name) { return pictures_->Find(name); });
     }
 
@@ -274,6 +275,19 @@ SDL_Renderer* MakeRenderer(SDL_Window* window) {
 }
 
 }  // namespace
+
+std::shared_ptr<PicturesAhead> RasterizeAhead(std::vector<std::string> pictures, const WindowOptions& options) {
+#ifdef __EMSCRIPTEN__
+    (void)pictures;
+    (void)options;
+    return nullptr;
+#else
+    if (options.fullscreen || pictures.empty()) return nullptr;
+    // The drawable is the window's size unless the display scales it (high DPI); then the scale
+    // differs and the first load rasterizes the pictures itself.
+    return std::make_shared<PicturesAhead>(std::move(pictures), Letterbox::Fit(options.width, options.height).ScaleY());
+#endif
+}
 
 std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::string& whyNot) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/script_player.h"
 #include "platform/engine.h"
@@ -12,6 +13,8 @@
 struct SDL_Renderer;
 
 namespace bd {
+
+class PicturesAhead;
 
 struct WindowOptions {
     int width = 1280;
@@ -26,7 +29,15 @@ struct WindowOptions {
     std::uint64_t jitterSeed = 1;
     // Input lines played after the player's own, on the run's real clock (as headless).
     std::vector<ScriptLine> script;
+    // The first scene's pictures, already being rasterized (RasterizeAhead): its load takes them.
+    std::shared_ptr<PicturesAhead> picturesAhead;
 };
+
+// Starts rasterizing the first scene's `pictures` for a window of the options' size, to be given
+// to the window as `picturesAhead` before it is opened, so that they are made while the window,
+// the renderer and the sound device open. Null where the size is not known before the window
+// opens (fullscreen) and in a page (which rasterizes on the scene load's one thread).
+std::shared_ptr<PicturesAhead> RasterizeAhead(std::vector<std::string> pictures, const WindowOptions& options);
 
 std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::string& whyNot);
 

@@ -23,7 +23,62 @@ constexpr int kRasterThreads = 1;
 #else
 constexpr int kRasterThreads = 4;
 #endif
+
+// Largest first, so that no step (or worker) is left with one big picture at the end.
+void LargestFirst(std::vector<sdl::PictureEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const sdl::PictureEntry& a, const sdl::PictureEntry& b) {
+        return std::int64_t(a.width) * a.height > std::int64_t(b.width) * b.height;
+    });
+}
+
+// Rasterizes `entries` (sources under `folder`) on `threads` workers; with `dropAlpha`, opaque
+// pictures come in the window's own pixel format without an alpha channel.
+std::vector<PreparedPicture> RasterizeEntries(const std::filesystem::path& folder, std::vector<sdl::PictureEntry> entries,
+                                              float scale, int threads, bool dropAlpha) {
+    sdl::PictureManifest part;
+    part.folder = folder;
+    part.pictures = std::move(entries);
+    std::vector<PreparedPicture> out;
+    for (sdl::RasterizedPicture& r : sdl::RasterizeAll(part, scale, threads)) {
+        PreparedPicture m;
+        m.name = r.entry ? r.entry->name : std::string();
+        m.error = std::move(r.error);
+        m.scale = scale;
+        if (r.surface) {
+            m.opaque = SurfaceIsOpaque(*r.surface);
+            if (m.opaque && dropAlpha)
+                if (SDL_Surface* x = SDL_ConvertSurfaceFormat(r.surface.get(), SDL_PIXELFORMAT_RGB888, 0)) r.surface.reset(x);
+            m.surface = std::move(r.surface);
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
 }  // namespace
+
+PicturesAhead::PicturesAhead(std::vector<std::string> wanted, float scale) : wanted_(std::move(wanted)), scale_(scale) {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool dropAlpha = driver && SDL_strcasecmp(driver, "software") == 0;
+    made_ = std::async(std::launch::async, [wanted = wanted_, scale, dropAlpha] {
+        // Without a manifest nothing is made here; the window's pictures read it again and say why.
+        auto manifest = sdl::LoadPictureManifest(nullptr);
+        if (!manifest) return std::vector<PreparedPicture>{};
+        std::vector<sdl::PictureEntry> chosen;
+        for (const sdl::PictureEntry& e : manifest->pictures)
+            if (PictureListed(e.name, wanted)) chosen.push_back(e);
+        LargestFirst(chosen);
+        return RasterizeEntries(manifest->folder, std::move(chosen), scale, kRasterThreads, dropAlpha);
+    });
+}
+
+PicturesAhead::~PicturesAhead() {
+    if (made_.valid()) made_.wait();
+}
+
+std::vector<PreparedPicture> PicturesAhead::Take() {
+    if (!made_.valid()) return {};
+    return made_.get();
+}
 
 bool SurfaceIsOpaque(const SDL_Surface& s) {
     if (!s.format) return false;
@@ -68,49 +123,39 @@ void WindowPictures::SetScale(float scale) {
 
 std::vector<WindowPictures::Made> WindowPictures::Rasterize(std::vector<sdl::PictureEntry> entries, float scale,
                                                             int threads) const {
-    sdl::PictureManifest part;
-    part.folder = manifest_->folder;
-    part.pictures = std::move(entries);
-    std::vector<Made> out;
-    for (sdl::RasterizedPicture& r : sdl::RasterizeAll(part, scale, threads)) {
-        Made m;
-        m.name = r.entry ? r.entry->name : std::string();
-        m.error = std::move(r.error);
-        m.scale = scale;
-        if (r.surface) {
-            m.opaque = SurfaceIsOpaque(*r.surface);
-            if (m.opaque && dropAlpha_)
-                if (SDL_Surface* x = SDL_ConvertSurfaceFormat(r.surface.get(), SDL_PIXELFORMAT_RGB888, 0)) r.surface.reset(x);
-            m.surface = std::move(r.surface);
-        }
-        out.push_back(std::move(m));
-    }
-    return out;
+    return RasterizeEntries(manifest_->folder, std::move(entries), scale, threads, dropAlpha_);
+}
+
+void WindowPictures::AddPrepared(std::vector<Made>&& made, const std::vector<std::string>& wanted) {
+    std::lock_guard<std::mutex> hold(preparedLock_);
+    for (Made& m : made)
+        if (PictureListed(m.name, wanted)) prepared_.push_back(std::move(m));
 }
 
 std::vector<std::function<void()>> WindowPictures::Prepare(const std::vector<std::string>& wanted) {
     std::vector<std::function<void()>> steps;
     if (!manifest_) return steps;
+    // Pictures rasterized ahead at this scale are not rasterized again: the last step takes them.
+    std::shared_ptr<PicturesAhead> ahead;
+    if (ahead_ && ahead_->Scale() == scale_) ahead = std::move(ahead_);
     std::vector<sdl::PictureEntry> todo;
     for (const sdl::PictureEntry& e : manifest_->pictures) {
         if (!PictureListed(e.name, wanted) || failed_.count(e.name)) continue;
         if (auto it = loaded_.find(e.name); it != loaded_.end()) continue;
+        if (ahead && ahead->Covers(e.name)) continue;
         todo.push_back(e);
     }
-    // Largest first, so that no step is left with one big picture at the end.
-    std::stable_sort(todo.begin(), todo.end(), [](const sdl::PictureEntry& a, const sdl::PictureEntry& b) {
-        return std::int64_t(a.width) * a.height > std::int64_t(b.width) * b.height;
-    });
+    LargestFirst(todo);
     const float scale = scale_;
     for (size_t from = 0; from < todo.size(); from += kPicturesPerStep) {
         std::vector<sdl::PictureEntry> part(todo.begin() + static_cast<long>(from),
                                             todo.begin() + static_cast<long>(std::min(todo.size(), from + kPicturesPerStep)));
-        steps.push_back([this, part = std::move(part), scale]() mutable {
-            std::vector<Made> made = Rasterize(std::move(part), scale, kRasterThreads);
-            std::lock_guard<std::mutex> hold(preparedLock_);
-            for (Made& m : made) prepared_.push_back(std::move(m));
+        steps.push_back([this, part = std::move(part), scale, wanted]() mutable {
+            AddPrepared(Rasterize(std::move(part), scale, kRasterThreads), wanted);
         });
     }
+    // Last, so that the steps before it run while the pictures ahead are finishing.
+    if (ahead) steps.push_back([this, ahead, wanted] { AddPrepared(ahead->Take(), wanted); });
     return steps;
 }
 
@@ -124,6 +169,10 @@ void WindowPictures::Upload(std::vector<Made>&& made, float scale) {
             }
             continue;
         }
+        // Pictures rasterized ahead guessed the renderer; one that fell back to software still
+        // gets its opaque pictures without alpha.
+        if (m.opaque && dropAlpha_ && m.surface->format->Amask != 0)
+            if (SDL_Surface* x = SDL_ConvertSurfaceFormat(m.surface.get(), SDL_PIXELFORMAT_RGB888, 0)) m.surface.reset(x);
         sdl::TexturePtr texture{SDL_CreateTextureFromSurface(renderer_, m.surface.get())};
         if (!texture) {
             Log::Warn("picture " + m.name + ": no texture: " + SDL_GetError());
@@ -165,6 +214,7 @@ size_t WindowPictures::UploadPrepared(double budgetSeconds) {
 }
 
 size_t WindowPictures::Use(const std::vector<std::string>& wanted, std::string by) {
+    ahead_.reset();  // a scene has started: pictures ahead that no load took are of no more use
     std::vector<Made> made;
     {
         std::lock_guard<std::mutex> hold(preparedLock_);

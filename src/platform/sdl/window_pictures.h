@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,6 +27,41 @@ namespace bd {
 // True when `name` is one of `wanted`: a name, or a prefix ending in '*' ("*" alone: every one).
 bool PictureListed(std::string_view name, const std::vector<std::string>& wanted);
 
+// One picture rasterized off the renderer's thread, waiting to become a texture.
+struct PreparedPicture {
+    std::string name;
+    sdl::SurfacePtr surface;  // null when it failed (with `error`)
+    std::string error;
+    bool opaque = false;
+    float scale = 1;
+};
+
+// The first scene's pictures, rasterized on threads of their own while the window, its renderer
+// (and the GL driver) and the sound device are being opened, which takes tens of milliseconds
+// before any scene can load. Whoever knows the first scene starts it before making the window;
+// the window's pictures take what it made when a load asks for them at the same scale, so that
+// load only waits for what is left. It reads its own copy of the manifest.
+class PicturesAhead {
+public:
+    // Starts at once. Opaque pictures lose their alpha channel when the game is asked to draw in
+    // software (SDL_RENDER_DRIVER), as WindowPictures keeps them there.
+    PicturesAhead(std::vector<std::string> wanted, float scale);
+    ~PicturesAhead();  // waits for the threads
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+    float Scale() const { return scale_; }
+    // True for a picture this rasterizes (listed by `wanted`).
+    bool Covers(std::string_view name) const { return PictureListed(name, wanted_); }
+    // Waits for the pictures and hands them over (once: empty afterwards).
+    std::vector<PreparedPicture> Take();
+
+private:
+    std::vector<std::string> wanted_;
+    float scale_;
+    std::future<std::vector<PreparedPicture>> made_;
+};
+
 class WindowPictures {
 public:
     // Reads the manifest among the resource roots; without one (logged) every lookup fails.
@@ -38,6 +74,10 @@ public:
     WindowPictures& operator=(const WindowPictures&) = delete;
 
     bool HasManifest() const { return manifest_.has_value(); }
+
+    // Pictures rasterized before this was made: the next Prepare at their scale takes those it
+    // lists from them instead of rasterizing them again.
+    void SetAhead(std::shared_ptr<PicturesAhead> ahead) { ahead_ = std::move(ahead); }
 
     // The scale new pictures are rasterized at (pictures already loaded keep theirs until Start).
     void SetScale(float scale);
@@ -72,13 +112,7 @@ public:
     std::uint64_t LoadedPixels() const;
 
 private:
-    struct Made {
-        std::string name;
-        sdl::SurfacePtr surface;  // null when it failed (with `error`)
-        std::string error;
-        bool opaque = false;
-        float scale = 1;
-    };
+    using Made = PreparedPicture;
     struct Loaded {
         sdl::TexturePtr texture;
         int width = 0, height = 0;
@@ -86,6 +120,7 @@ private:
     };
 
     std::vector<Made> Rasterize(std::vector<sdl::PictureEntry> entries, float scale, int threads) const;
+    void AddPrepared(std::vector<Made>&& made, const std::vector<std::string>& wanted);
     void Upload(std::vector<Made>&& made, float scale);
     static void ReturnScratchMemory();
 
@@ -102,6 +137,7 @@ private:
     std::mutex preparedLock_;                     // Prepare's steps add here from the loader's thread
     std::vector<Made> prepared_;
 
+    std::shared_ptr<PicturesAhead> ahead_;        // until the first Prepare (or Use) takes it
     std::future<std::vector<Made>> loading_;      // a Start under way
     float loadingScale_ = 1;
 };
