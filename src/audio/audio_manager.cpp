@@ -33,6 +33,7 @@ AudioSource& AudioManager::SourceOf(Sound& s, bool music) {
     src.volume = s.volume;
     src.pitch = s.pitch;
     src.loop = s.loop;
+    src.ignorePause = s.ignorePause;
     if (musicQuiet_ && music) {
         quietened_.push_back({&src, src.volume});
         src.volume = 0;

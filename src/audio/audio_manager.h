@@ -28,6 +28,9 @@ struct Sound {
     // Music (the menu music; every song track is music too): quietened with the rest while the
     // registry's music is quiet.
     bool music = false;
+    // A panel's click (the menus' and the pause and revive panels' buttons): heard at once also
+    // while the game is frozen; every other sound holds with the global pause.
+    bool ignorePause = false;
 };
 
 class AudioManager : public Behaviour {

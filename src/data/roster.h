@@ -31,6 +31,9 @@ inline constexpr std::array<std::int32_t, 9> kWeekCoinsWorth = {0,     3000,  60
 inline constexpr std::array<std::string_view, 7> kEffectNames = {"Intro1",       "Intro2",      "Intro3",    "IntroGo",
                                                                  "Confirm-Menu", "Cancel-Menu", "Pixel-Text"};
 inline constexpr std::string_view kMenuMusic = "Splash-Intro";
+// The effects the panels' buttons play: they sound through a freeze (the pause panel's own
+// click, its buttons while a full-screen ad holds, a week's start under the loading panel).
+inline constexpr std::array<std::string_view, 2> kPanelSounds = {"Confirm-Menu", "Cancel-Menu"};
 // The settings page's calibration metronome: one click every kMetronomePeriodMs from
 // kMetronomeFirstMs, kMetronomeClicks of them (every fourth accented), then a short silence.
 inline constexpr std::string_view kMetronome = "Metronome";

@@ -28,6 +28,10 @@ public:
     float volume = 1;
     float pitch = 1;
     bool loop = false;
+    // Plays on through the global pause (a panel's click heard while the game is frozen); every
+    // other source holds its place while the pause lasts, and one played during the pause waits
+    // for its end without sounding first. Read when the source plays and when the pause begins.
+    bool ignorePause = false;
 
     void Play();   // from the start
     void Stop();
@@ -71,7 +75,8 @@ std::shared_ptr<AudioClip> LoadClip(std::string_view name);
 void ClearClipCache();
 // Drops one clip from the cache; it is freed once nothing else holds it.
 void ForgetClip(std::string_view name);
-// The global pause of all audio: every source holds its place until resumed.
+// The global pause of all audio: every source holds its place until resumed, but for those that
+// ignore the pause (AudioSource::ignorePause).
 void SetPause(bool paused);
 bool Paused();
 // The player's audio offset in seconds: the game's clock runs this far behind the music that is

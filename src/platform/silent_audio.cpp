@@ -25,9 +25,9 @@ std::shared_ptr<AudioClip> SilentAudio::Load(const std::filesystem::path& file, 
 }
 
 void SilentAudio::Tick(double realDelta) {
-    if (paused_) return;
     for (AudioSource* s : World::Get().sources.items) {
         if (!s || !s->IsPlaying() || !s->clip) continue;
+        if (paused_ && !s->ignorePause) continue;  // held where it is
         double t = s->Time() + realDelta * s->pitch;
         const double len = s->clip->length;
         if (t >= len) {

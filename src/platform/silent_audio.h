@@ -1,6 +1,7 @@
 #pragma once
 // Audio with no sound card: nothing is heard, but every playing source's position advances with
-// the frame clock exactly as it would on a speaker, and clip lengths come from the files.
+// the frame clock exactly as it would on a speaker (through the global pause only for the sources
+// that ignore it), and clip lengths come from the files.
 #include "platform/audio.h"
 #include "platform/clock_follower.h"
 

@@ -1,5 +1,7 @@
 #include "scenes/survivors.h"
 
+#include <algorithm>
+
 #include "audio/audio_manager.h"
 #include "data/game_data.h"
 #include "data/roster.h"
@@ -24,7 +26,11 @@ void CreateSurvivors() {
     if (!AudioManager::instance) {
         GameObject& obj = GameObject::Create("AudioManager");
         auto& audio = obj.AddComponent<AudioManager>();
-        for (std::string_view name : roster::kEffectNames) audio.sounds.push_back(Entry(std::string(name)));
+        for (std::string_view name : roster::kEffectNames) {
+            Sound& effect = audio.sounds.emplace_back(Entry(std::string(name)));
+            effect.ignorePause = std::find(roster::kPanelSounds.begin(), roster::kPanelSounds.end(), name) !=
+                                 roster::kPanelSounds.end();
+        }
         Sound& music = audio.sounds.emplace_back(Entry(std::string(roster::kMenuMusic), roster::kMenuMusicVolume, true));
         music.music = true;
         for (const std::string& song : Roster::Current().Songs()) {

@@ -166,6 +166,45 @@ TEST_F(Hud, ThePausePanelTakesEveryInputWhileItShowsAndEnterResumes) {
     EXPECT_EQ(GameData::sick, 1) << "once resumed, the lane plays again";
 }
 
+// The pause panel's own click is heard while the game stands still: it plays through the global
+// pause to its end, while the song's tracks and the battle's own sounds hold where they are (one
+// started under the pause waits for the resume at its first sample).
+TEST_F(Hud, ThePausesClickPlaysThroughThePauseWhileTheSongAndTheBattlesSoundsHold) {
+    Load({{6000, 0}}, 10);
+    StartAndWaitForMusic();
+    auto source = [](const char* name) -> AudioSource* {
+        for (Sound& s : AudioManager::instance->sounds)
+            if (s.name == name) return s.audioSource.Get();
+        return nullptr;
+    };
+    Action(InputEvent::Kind::ActionDown, "pause");
+    Action(InputEvent::Kind::ActionUp, "pause");
+    ASSERT_TRUE(Ui().pausePanel->ActiveSelf());
+    ASSERT_TRUE(Audio::Paused());
+    AudioSource* click = source("Cancel-Menu");
+    ASSERT_TRUE(click && click->IsPlaying());
+    AudioManager::instance->Play("Intro1");
+    AudioSource* intro = source("Intro1");
+    ASSERT_TRUE(intro);
+    const double voice = Voices().Time(), inst = Gm().songInst->Time();
+    Frames(15);
+    EXPECT_GT(click->Time(), 0.2) << "the click goes on under the pause";
+    ASSERT_TRUE(RunUntil([&] { return !click->IsPlaying(); }, 60)) << "and ends while the game is still paused";
+    EXPECT_TRUE(Audio::Paused());
+    EXPECT_EQ(Voices().Time(), voice);
+    EXPECT_EQ(Gm().songInst->Time(), inst);
+    EXPECT_TRUE(intro->IsPlaying());
+    EXPECT_EQ(intro->Time(), 0) << "a battle sound started under the pause waits for its end";
+
+    Action(InputEvent::Kind::ActionDown, "pause");
+    Action(InputEvent::Kind::ActionUp, "pause");
+    ASSERT_FALSE(Audio::Paused());
+    EXPECT_TRUE(click->IsPlaying()) << "the resume's click";
+    Frames(5);
+    EXPECT_GT(intro->Time(), 0);
+    EXPECT_GT(Voices().Time(), voice);
+}
+
 // However the bar gets to 200 while the pause panel shows, the revive count-down waits for the
 // resume: it never hides the HUD under the panel, and its end never lets the song run behind it.
 TEST_F(Hud, RunningOutOfHealthWhilePausedWaitsForTheResume) {

@@ -224,6 +224,46 @@ TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsRepor
     EXPECT_NEAR(first, atPause, 0.05) << "the position at the pause is what had been heard";
 }
 
+// A panel's click played as the pause begins is heard at once, alone, while the tone it paused
+// holds; the tone goes on from the same sample after the resume.
+TEST_F(MixerTest, ASourceThatIgnoresThePauseIsHeardThroughItWhileTheRestHold) {
+    AudioSource& tone = Source(Sine("tone", 1.0, 0.5));
+    AudioSource& click = Source(Sine("click", 0.2, 0.3, 44100, 1, 660));
+    click.ignorePause = true;
+    tone.Play();
+    ASSERT_TRUE(RunUntil([&] { return tone.Time() >= 0.3; }));
+    // In one frame, as the pause button does it: the click, then the pause.
+    click.Play();
+    Audio::SetPause(true);
+    const double atPause = tone.Time();
+    ASSERT_TRUE(RunUntil([&] { return !click.IsPlaying(); })) << "the click ends during the pause";
+    ASSERT_TRUE(RunWhileRecording(0.3));
+    EXPECT_NEAR(tone.Time(), atPause, 0.001);
+    Audio::SetPause(false);
+    ASSERT_TRUE(RunUntil([&] { return !tone.IsPlaying(); }));
+
+    // The recording: the tone at 0.5, the click alone at 0.3 for its 0.2 s, silence, the tone.
+    const auto peaks = Peaks();
+    auto level = [](double peak) { return peak > 0.45 ? 2 : peak > 0.25 ? 1 : peak < 0.01 ? 0 : -1; };
+    std::vector<std::pair<int, size_t>> runs;  // level, windows
+    for (double p : peaks) {
+        const int l = level(p);
+        if (l < 0) continue;  // a window that straddles two levels
+        if (runs.empty() || runs.back().first != l) runs.push_back({l, 0});
+        ++runs.back().second;
+    }
+    while (!runs.empty() && runs.front().first == 0) runs.erase(runs.begin());
+    while (!runs.empty() && runs.back().first == 0) runs.pop_back();
+    ASSERT_EQ(runs.size(), 4u) << "tone, click, silence, tone";
+    EXPECT_EQ(runs[0].first, 2);
+    EXPECT_EQ(runs[1].first, 1) << "the click sounds in the pause";
+    EXPECT_NEAR(runs[1].second * 0.01, 0.2, 0.03);
+    EXPECT_EQ(runs[2].first, 0);
+    EXPECT_GE(runs[2].second * 0.01, 0.25) << "the silence recorded while paused";
+    EXPECT_EQ(runs[3].first, 2);
+    EXPECT_NEAR((runs[0].second + runs[3].second) * 0.01, 1.0, 0.04) << "all of the tone, none lost to the pause";
+}
+
 TEST_F(MixerTest, ALoopingSourceWrapsAndStopAndVolumeAreHeard) {
     AudioSource& loop = Source(Sine("short", 0.25));
     loop.loop = true;

@@ -197,6 +197,30 @@ MixerClip* ClipOf(const AudioSource& s) {
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// SDL keeps at most this many audio devices open; their ids are 1 to this.
+constexpr SDL_AudioDeviceID kDeviceIds = 16;
+
+// The statuses of every device id, to find the one SDL_mixer opens: it keeps that id to itself,
+// and the device's lock is the only one its mixing callback runs under.
+std::vector<SDL_AudioStatus> DeviceStatuses() {
+    std::vector<SDL_AudioStatus> out;
+    for (SDL_AudioDeviceID id = 1; id <= kDeviceIds; ++id) out.push_back(SDL_GetAudioDeviceStatus(id));
+    return out;
+}
+
+// Holds the mixing thread off while a few mixer calls must take effect in the same buffer (a
+// device id of 0 locks nothing).
+class MixingLock {
+public:
+    explicit MixingLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~MixingLock() { SDL_UnlockAudioDevice(device_); }
+    MixingLock(const MixingLock&) = delete;
+    MixingLock& operator=(const MixingLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
 }  // namespace
 
 MixerAudio::MixerAudio(int frequency, int bufferFrames) {
@@ -206,11 +230,25 @@ MixerAudio::MixerAudio(int frequency, int bufferFrames) {
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         Log::Warn(std::string("audio: no Ogg Vorbis decoder (") + Mix_GetError() + "); only WAV clips will load");
+    const std::vector<SDL_AudioStatus> before = DeviceStatuses();
     if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
         error_ = std::string("SDL_mixer cannot open the audio device: ") + Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
+    }
+    // SDL_mixer's device is the one that was closed before it opened and plays now.
+    const std::vector<SDL_AudioStatus> after = DeviceStatuses();
+    int opened = 0;
+    for (SDL_AudioDeviceID id = 1; id <= kDeviceIds; ++id) {
+        if (before[id - 1] != SDL_AUDIO_STOPPED || after[id - 1] == SDL_AUDIO_STOPPED) continue;
+        mixerDevice_ = id;
+        ++opened;
+    }
+    if (opened != 1) {
+        mixerDevice_ = 0;
+        Log::Warn("audio: cannot tell which audio device the mixer opened; a pause may take effect one buffer apart "
+                  "on different channels");
     }
     Uint16 format = 0;
     Mix_QuerySpec(&frequency_, &format, &channels_);
@@ -445,13 +483,19 @@ void MixerAudio::Play(AudioSource& source) {
     Mix_RegisterEffect(ch, CountMixedFrames, nullptr, &v);
     Mix_Volume(ch, MixVolume(source.volume));
     Mix_Chunk* chunk = clip->streamed ? silence_ : clip->chunk;
-    if (Mix_PlayChannel(ch, chunk, source.loop || clip->streamed ? -1 : 0) < 0) {
-        Log::Error("audio: cannot play " + source.clip->name + ": " + Mix_GetError());
-        Halt(v);
-        source.DeviceStopped();
-        return;
+    {
+        // Started during the global pause, it waits like the rest: paused before the mixing
+        // thread can take a single buffer of it.
+        const bool held = paused_ && !source.ignorePause;
+        MixingLock lock(held ? mixerDevice_ : 0);
+        if (Mix_PlayChannel(ch, chunk, source.loop || clip->streamed ? -1 : 0) < 0) {
+            Log::Error("audio: cannot play " + source.clip->name + ": " + Mix_GetError());
+            Halt(v);
+            source.DeviceStopped();
+            return;
+        }
+        if (held) Mix_Pause(ch);
     }
-    if (paused_) Mix_Pause(ch);  // started during the global pause: it waits like the rest
     source.DeviceSetPosition(0);
 }
 
@@ -469,12 +513,17 @@ void MixerAudio::SetVolume(AudioSource& source) {
 void MixerAudio::SetGlobalPause(bool paused) {
     if (!open_ || paused == paused_) return;
     paused_ = paused;
+    // Every channel pauses (or resumes) in the same mixing buffer, so tracks stay on one sample.
+    MixingLock lock(mixerDevice_);
     if (paused) {
-        Mix_Pause(-1);
+        // Sources that ignore the pause play on; a channel nobody owns is halted anyway.
+        for (const auto& v : voices_)
+            if (!(v->owner && v->owner->ignorePause)) Mix_Pause(v->channel);
         Mix_PauseMusic();
     } else {
         resumedAt_ = SDL_GetPerformanceCounter();
-        Mix_Resume(-1);
+        for (const auto& v : voices_)
+            if (Mix_Paused(v->channel)) Mix_Resume(v->channel);
         Mix_ResumeMusic();
     }
 }
@@ -491,13 +540,14 @@ std::int64_t MixerAudio::HeardFrames(const Voice& v, std::uint64_t now) const {
 }
 
 void MixerAudio::Tick(double) {
-    if (!open_ || paused_) return;  // paused sources hold their place
+    if (!open_) return;
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const auto latency = static_cast<std::int64_t>(std::llround(OutputLatency() * frequency_));
     for (auto& vp : voices_) {
         Voice& v = *vp;
         AudioSource* s = v.owner;
         if (!s || !s->IsPlaying() || !s->clip) continue;
+        if (paused_ && !s->ignorePause) continue;  // held sources hold their place
         const bool mixing = Sounding(v);
         if (v.stream && v.stream->failed.load() && !v.stream->failureLogged) {
             v.stream->failureLogged = true;

@@ -12,6 +12,8 @@
 // moves on with the real clock, never past what was mixed and never backwards. What is published
 // is what is heard: the output latency the device can know (the driver's queue of buffers ahead
 // of the one being mixed) is subtracted.
+// The global pause pauses every channel but those of sources that ignore it, all in one mixing
+// buffer; a held source played during the pause is paused before it is ever mixed.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -116,6 +118,7 @@ private:
     int channels_ = 2;
     int bytesPerFrame_ = 4;
     std::uint16_t format_ = 0;
+    std::uint32_t mixerDevice_ = 0;  // SDL's id of the mixer's device (0: not known; nothing is locked)
     Mix_Chunk* silence_ = nullptr;  // what a streamed clip's channel plays (its effect fills it)
     std::vector<std::uint8_t> silenceData_;
     bool paused_ = false;
