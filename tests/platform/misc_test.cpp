@@ -276,6 +276,38 @@ TEST(Script, ParsesActionsAndNamesTheBadLine) {
     }
 }
 
+// Lines run in the order of their times, whatever their order in the file; lines of one time in
+// the file's order (so "0 wait X" then "0 click X" waits first). A wait holds the lines timed
+// after it, not those written after it.
+using ScriptOrder = EngineTest;
+TEST_F(ScriptOrder, LinesRunInTimeOrderLinesOfOneTimeInFileOrderAndAWaitHoldsOnlyLaterTimes) {
+    std::vector<std::string> clicked;
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    int place = 0;
+    for (const char* name : {"First", "Also", "Second", "BeforeTheWait", "Hidden"}) {
+        GameObject& g = GameObject::Create(name, &canvas);
+        g.rect.anchoredPosition = {-500.0f + 220.0f * static_cast<float>(place++), 0};
+        g.AddComponent<Button>().onClick.push_back([&clicked, name] { clicked.emplace_back(name); });
+    }
+    GameObject& hidden = *canvas.FindChild("Hidden");
+    hidden.SetActive(false);
+    const ScriptParse parsed = ParseScript(
+        "1 click Second\n"
+        "0.5 click First      # back in time: runs before the line above\n"
+        "0.5 click Also       # the same time: after First, as written\n"
+        "2 wait Hidden 30\n"
+        "1.5 click BeforeTheWait   # timed before the wait: not held by it\n"
+        "2 click Hidden\n");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    face.SetScript(parsed.lines);
+    Frames(60 * 4);  // the wait holds from 2 s
+    EXPECT_EQ(clicked, (std::vector<std::string>{"First", "Also", "Second", "BeforeTheWait"}));
+    hidden.SetActive(true);
+    Frames(3);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"First", "Also", "Second", "BeforeTheWait", "Hidden"}));
+}
+
 TEST(Script, AFolderIsNotAScript) {
     std::string error;
     EXPECT_FALSE(ReadScriptFile(std::filesystem::temp_directory_path(), error));

@@ -35,7 +35,8 @@ struct ScriptAction {
 const std::vector<ScriptAction>& ScriptActions();
 
 // Parses a script; a bad line is an error naming the line number, and then no line is kept.
-// Times are 0 or more, finite; lines are sorted by time (lines of one time keep their order).
+// Times are 0 or more, finite; lines are sorted by time (lines of one time keep their order), so a
+// line written out of order runs at its own time and a wait holds only the lines timed after it.
 struct ScriptParse {
     std::vector<ScriptLine> lines;
     std::string error;
