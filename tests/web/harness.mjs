@@ -27,9 +27,10 @@ export function chromiumPath() {
 }
 
 // One browser with a fresh profile and one server for a test file. `profile` is kept between
-// launches of the same test file when given (a reload test needs the same storage).
-export async function start({ profile } = {}) {
-  const server = await serve(site);
+// launches of the same test file when given (a reload test needs the same storage); `hold` is
+// the server's (see serve.mjs).
+export async function start({ profile, hold } = {}) {
+  const server = await serve(site, 0, { hold });
   const userDataDir = profile ?? fs.mkdtempSync(path.join(os.tmpdir(), 'beatduel-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -45,9 +46,15 @@ export async function start({ profile } = {}) {
   const base = `http://localhost:${server.address().port}/index.html`;
   return {
     browser, server, base, userDataDir,
+    // The network is gone: the server stops, and drops the connections it has open.
+    stopServer() {
+      server.close();
+      server.closeAllConnections();
+    },
     async close({ keepProfile = false } = {}) {
       await browser.close();
       server.close();
+      server.closeAllConnections();
       if (!keepProfile && !profile) fs.rmSync(userDataDir, { recursive: true, force: true });
     },
   };

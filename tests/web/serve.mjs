@@ -13,10 +13,12 @@ const types = {
   '.css': 'text/css',
 };
 
-export function serve(root, port = 0) {
+// `hold(pathname)` (tests only) may return a promise: that file is answered once it settles.
+export function serve(root, port = 0, { hold } = {}) {
   const base = path.resolve(root);
-  const server = http.createServer((req, res) => {
+  const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, 'http://localhost');
+    if (hold) await hold(url.pathname);
     let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
     // Nothing outside the build folder is served, whatever the path says.
     if (file !== base && !file.startsWith(base + path.sep)) {
@@ -24,19 +26,34 @@ export function serve(root, port = 0) {
       return;
     }
     if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, body) => {
-      if (err) {
+    fs.stat(file, (err, stat) => {
+      if (err || !stat.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
-        'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-        'Content-Length': body.length,
+      const headers = {
         'Cross-Origin-Opener-Policy': 'same-origin',
         'Cross-Origin-Embedder-Policy': 'require-corp',
+        // Asked again every time; the tag lets an unchanged file be answered "not modified".
         'Cache-Control': 'no-cache',
+        'ETag': `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`,
+      };
+      if (req.headers['if-none-match'] === headers.ETag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      fs.readFile(file, (readErr, body) => {
+        if (readErr) {
+          res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+          return;
+        }
+        res.writeHead(200, {
+          ...headers,
+          'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+          'Content-Length': body.length,
+        });
+        res.end(body);
       });
-      res.end(body);
     });
   });
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
