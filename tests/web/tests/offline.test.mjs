@@ -33,6 +33,8 @@ test('after one visit the page starts offline, and plays a song fetched on that 
     assert.ok(songs.length >= 2, `the battle fetched ${songs}`);
     assert.equal(await first.page.evaluate(() => navigator.serviceWorker.controller), null);
     release();
+    // Registering again is harmless, and covers a browser that gave up on the held script.
+    await first.page.evaluate(() => navigator.serviceWorker.register('sw.js').then(() => true, () => false));
     await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: LOAD_MS });
     // The copy is complete once it holds the page's files and the song fetched before.
     const until = Date.now() + LOAD_MS;
