@@ -131,16 +131,21 @@ protected:
         return RunUntil([&] { return Recorded() >= until; });
     }
 
-    // The recording as mono peaks per 10 ms window, read after the device has closed.
-    std::vector<double> Peaks() {
+    // The whole recording (16-bit stereo, interleaved), read after the device has closed.
+    std::vector<std::int16_t> CloseAndReadRecording() {
         Engine::Get().Reset();  // the sources go first, then the device
         Engine::Get().SetBackend(nullptr);
         face.audio.reset();
         std::ifstream in(recording, std::ios::binary);
-        std::vector<char> raw(fs::file_size(recording));
-        in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
-        const auto* samples = reinterpret_cast<const std::int16_t*>(raw.data());
-        const size_t frames = raw.size() / 4;
+        std::vector<std::int16_t> samples(fs::file_size(recording) / sizeof(std::int16_t));
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+        return samples;
+    }
+
+    // The recording as mono peaks per 10 ms window, read after the device has closed.
+    std::vector<double> Peaks() {
+        const std::vector<std::int16_t> samples = CloseAndReadRecording();
+        const size_t frames = samples.size() / 2;
         std::vector<double> peaks;
         for (size_t w = 0; w + 441 <= frames; w += 441) {
             int peak = 0;
@@ -367,14 +372,8 @@ protected:
 
     // The recording's left and right channels, read after the device has closed.
     void ReadRecording(std::vector<int>& left, std::vector<int>& right) {
-        Engine::Get().Reset();
-        Engine::Get().SetBackend(nullptr);
-        face.audio.reset();
-        std::ifstream in(recording, std::ios::binary);
-        std::vector<char> raw(fs::file_size(recording));
-        in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
-        const auto* samples = reinterpret_cast<const std::int16_t*>(raw.data());
-        for (size_t i = 0; i + 1 < raw.size() / 2; i += 2) {
+        const std::vector<std::int16_t> samples = CloseAndReadRecording();
+        for (size_t i = 0; i + 1 < samples.size(); i += 2) {
             left.push_back(samples[i]);
             right.push_back(samples[i + 1]);
         }

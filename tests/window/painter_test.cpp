@@ -383,13 +383,26 @@ TEST_F(PaintTest, TheFasterPathsDrawTheSamePixelsAsTheEarlierOnes) {
 namespace bd::test {
 namespace {
 
+// A small software renderer for the pictures' textures.
+class ScenePictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsoleLevel("off");
+        target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(target);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
 // Pictures per scene: what a scene lists is rasterized ahead and kept; what the next scene does
 // not list is released; a picture drawn without being listed still shows, and is logged once.
-TEST(WindowPictures, AScenesListedPicturesAreLoadedTheRestReleasedAndAnUnlistedOneLoadsWhenDrawn) {
-    Log::SetConsoleLevel("off");
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+TEST_F(ScenePictures, AScenesListedPicturesAreLoadedTheRestReleasedAndAnUnlistedOneLoadsWhenDrawn) {
     {
         WindowPictures pictures(renderer);
         ASSERT_TRUE(pictures.HasManifest());
@@ -418,18 +431,12 @@ TEST(WindowPictures, AScenesListedPicturesAreLoadedTheRestReleasedAndAnUnlistedO
         EXPECT_TRUE(pictures.Find("arrow-left"));
         EXPECT_EQ(log.Count("'arrow-left' is drawn by scene B without being listed"), 1);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 // While a scene loads, what its load has prepared becomes textures a few a frame (at least one a
 // call, whatever the budget), so the switch has less to make; the switch makes the rest and still
 // releases what the new scene does not list.
-TEST(WindowPictures, PreparedPicturesBecomeTexturesBeforeTheSwitchOneAtLeastPerCall) {
-    Log::SetConsoleLevel("off");
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+TEST_F(ScenePictures, PreparedPicturesBecomeTexturesBeforeTheSwitchOneAtLeastPerCall) {
     {
         WindowPictures pictures(renderer);
         ASSERT_TRUE(pictures.HasManifest());
@@ -452,18 +459,12 @@ TEST(WindowPictures, PreparedPicturesBecomeTexturesBeforeTheSwitchOneAtLeastPerC
             EXPECT_TRUE(pictures.Find(name)) << name;
         EXPECT_EQ(log.Count("without being listed"), 0);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 // Pictures rasterized before the window opened: the first load at their scale takes those it
 // lists instead of rasterizing them again (one step waits for them), and keeps no others; at
 // another scale they are left and the load rasterizes everything itself.
-TEST(WindowPictures, PicturesRasterizedAheadAreTakenByTheFirstLoadAtTheirScaleOnly) {
-    Log::SetConsoleLevel("off");
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+TEST_F(ScenePictures, PicturesRasterizedAheadAreTakenByTheFirstLoadAtTheirScaleOnly) {
     const std::vector<std::string> listed{"arrow-*", "stage-practice-room"};
     struct Case {
         const char* what;
@@ -495,8 +496,6 @@ TEST(WindowPictures, PicturesRasterizedAheadAreTakenByTheFirstLoadAtTheirScaleOn
         ASSERT_TRUE(pictures.Find("coin")) << "an unlisted picture still shows";
         EXPECT_EQ(log.Count("'coin' is drawn by scene A without being listed"), 1);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 TEST(WindowPictures, ListsMatchNamesAndPrefixes) {
