@@ -4,6 +4,8 @@ Each glyph is a few polylines on a grid 6 units high (y down, 0 at the cap line,
 baseline). Letters are drawn as thick round strokes: a shadow, an ink outline, the colour, and a
 thin light stripe near the top for shine.
 """
+import math
+
 from svg import INK, num, lighter, darker
 
 O = [(1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (1, 6), (0, 5), (0, 1), (1, 0)]
@@ -60,6 +62,12 @@ GLYPHS = {
 
 WEIGHT = 1.45      # stroke width in grid units
 SPACING = 0.9      # gap between glyphs, in grid units beyond the stroke
+DOT = 0.1          # length of a dot's stroke in grid units: long enough to survive the one-decimal
+                   # coordinates (a zero-length stroke is drawn as nothing), short enough to look round
+
+# Every cap height the pictures draw lettering at, so that the glyph check can test the font at
+# each of them.
+DRAWN_SIZES = set()
 
 
 def measure(text, size):
@@ -87,8 +95,38 @@ def _strokes(text, x, y, size):
             dots.append((cx + px * u, y + py * u))
         cx += (w + WEIGHT + SPACING) * u
     for px, py in dots:
-        d.append(f"M{num(px)} {num(py)} L{num(px + 0.01)} {num(py)}")
+        d.append(_dot(px, py, u))
     return "".join(d)
+
+
+def _dot(px, py, u):
+    """Path data of a dot centred at (px, py): a short horizontal stroke whose round caps make it
+    a disc."""
+    half = DOT * u / 2
+    return f"M{num(px - half)} {num(py)} L{num(px + half)} {num(py)}"
+
+
+def glyph_parts(size):
+    """Each stroke and dot of every glyph drawn alone at a cap height, for the glyph check:
+    yields (glyph, part number, path data, box width, box height, stroke width, painted area the
+    part should cover in square pixels). The path sits in a box with a stroke's margin around it."""
+    u = size / 6.0
+    sw = WEIGHT * u
+    cap = math.pi * (sw / 2) ** 2
+    for ch in sorted(GLYPHS):
+        w, lines, dots = GLYPHS[ch]
+        m = sw  # margin: the stroke's half width and room for rounding
+        x0, y0 = m, m
+        box_w, box_h = math.ceil(w * u + 2 * m), math.ceil(6.5 * u + 2 * m)
+        part = 0
+        for line in lines:
+            d = "M" + " L".join(f"{num(x0 + px * u)} {num(y0 + py * u)}" for px, py in line)
+            length = sum(math.dist(line[i], line[i + 1]) for i in range(len(line) - 1)) * u
+            yield ch, part, d, box_w, box_h, sw, length * sw + cap
+            part += 1
+        for px, py in dots:
+            yield ch, part, _dot(x0 + px * u, y0 + py * u, u), box_w, box_h, sw, cap
+            part += 1
 
 
 def lettering(svg, text, cx, y, size, colour, colour2=None, ink=INK, outline=None,
@@ -97,6 +135,7 @@ def lettering(svg, text, cx, y, size, colour, colour2=None, ink=INK, outline=Non
 
     The fill runs from colour (top) to colour2 (bottom)."""
     text = text.upper()
+    DRAWN_SIZES.add(size)
     u = size / 6.0
     width = measure(text, size)
     x = cx - width / 2

@@ -3,6 +3,10 @@
 
     tools/art/make_art.py            write every picture and the manifest
     tools/art/make_art.py --check    exit 1 when a written file differs from what would be written
+    tools/art/make_art.py --glyphs DIR
+                                     write each stroke and dot of every glyph of the font, at every
+                                     size the pictures draw lettering at, as its own picture in DIR,
+                                     and DIR/glyphs.txt listing them (the glyph check rasterizes them)
 
 Standard library only; the output is deterministic, so the files under assets/art are the
 generator's output and are committed with it.
@@ -14,6 +18,8 @@ import sys
 sys.dont_write_bytecode = True   # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import font        # noqa: E402
+import svg as svgw  # noqa: E402
 import ui          # noqa: E402
 import characters  # noqa: E402
 import stages      # noqa: E402
@@ -54,7 +60,33 @@ def build():
     return files
 
 
+def write_glyphs(folder):
+    """One picture per glyph part and size; glyphs.txt has a line per picture:
+    "<glyph code point> <size> <part> <file> <width> <height> <area it should paint>"."""
+    all_pictures()  # fills font.DRAWN_SIZES
+    os.makedirs(folder, exist_ok=True)
+    lines = []
+    for size in sorted(font.DRAWN_SIZES):
+        for ch, part, d, w, h, sw, area in font.glyph_parts(size):
+            s = svgw.Svg(w, h)
+            s.path(d, None, svgw.INK, sw)
+            name = f"glyph-{ord(ch)}-{svgw.num(size)}-{part}.svg"
+            with open(os.path.join(folder, name), "w", encoding="utf-8", newline="\n") as f:
+                f.write(s.render())
+            lines.append(f"{ord(ch)} {svgw.num(size)} {part} {name} {w} {h} {area:.1f}")
+    with open(os.path.join(folder, "glyphs.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+    print(f"wrote {len(lines)} glyph parts at {len(font.DRAWN_SIZES)} sizes to {folder}")
+    return 0
+
+
 def main(argv):
+    if "--glyphs" in argv:
+        i = argv.index("--glyphs")
+        if i + 1 >= len(argv):
+            print("--glyphs needs a folder", file=sys.stderr)
+            return 2
+        return write_glyphs(argv[i + 1])
     check = "--check" in argv
     files = build()
     stale = []
