@@ -81,6 +81,12 @@ void AudioManager::Stop(std::string_view soundName) {
     if (AudioSource* src = s->audioSource.Get()) src->Stop();
 }
 
+bool AudioManager::Playing(std::string_view soundName) {
+    Sound* s = Find(sounds, soundName);
+    AudioSource* src = s ? s->audioSource.Get() : nullptr;
+    return src && src->IsPlaying();
+}
+
 namespace {
 
 // "tin-cup-rally-Inst" -> "tin-cup-rally": the song a track belongs to.

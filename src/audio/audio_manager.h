@@ -47,6 +47,8 @@ public:
     void Play(std::string_view soundName);
     // Stops the `sounds` entry; one that never played has nothing to stop.
     void Stop(std::string_view soundName);
+    // Whether the `sounds` entry is sounding now (false for one that never played or is unknown).
+    bool Playing(std::string_view soundName);
     // The audio source of a track, made if needed but not played: searched in `songs` when the
     // name contains "Inst", otherwise in `voices`. Nullptr (and "Sound Not Found") when absent.
     AudioSource* GetAudioSource(std::string_view soundName);

@@ -32,6 +32,13 @@ void ShowInterstitial() {
     if (InterstitialAdManager* ads = InterstitialAdManager::Instance.Get()) ads->ShowInterstitial();
 }
 
+void PlayMenuMusic() {
+    AudioManager* audio = AudioManager::instance.Get();
+    if (audio && !audio->Playing(roster::kMenuMusic)) audio->Play(roster::kMenuMusic);
+}
+
+void StopMenuMusic() { StopSound(roster::kMenuMusic); }
+
 }  // namespace menus
 
 std::string HighScoreText(std::int32_t best) {
@@ -52,6 +59,8 @@ void Loader::Start() {
     GameData::weekID = 0;
     // No battle's tracks are needed on the menu: their decoded sound goes.
     if (AudioManager* audio = AudioManager::instance.Get()) audio->ReleaseTracksBut({});
+    // Back from a battle (or straight from the title, still playing): the menu has its music.
+    menus::PlayMenuMusic();
     Store& store = Store::Instance();
     if (coins) coins->text = std::to_string(store.GetInt(progress::kCoins));
     WriteBestScore(0);
@@ -86,6 +95,9 @@ void Loader::Prototype() {
         const std::string_view difficulties[] = {kEasy, kNormal, kHard};
         GameData::gameDiffucltie = std::string(difficulties[difficultyID >= 0 && difficultyID < 3 ? difficultyID : 1]);
     }
+    // Back from a story song left through the pause panel, the run state may name a song the
+    // week shown now does not have: as for a week's start, it then plays from its first song.
+    if (GameData::gameMode == kStoryMode) StartAtASongTheWeekHas();
     StartRoutine(LoadPrototype());
 }
 

@@ -96,6 +96,8 @@ public:
 
 private:
     void SetFreePlayPanel();
+    // A story week keeps the run state's song number when it has that song, else starts at 0.
+    void StartAtASongTheWeekHas();
     Routine ShowPageAfter(Ref<GameObject> page, bool freePlay);
     void ShowWeek(int week, bool show);
     void WriteBestScore(int week);

@@ -54,7 +54,6 @@ void Loader::SetFreePlayPanel() {
 void Loader::FreePlayBattle(const std::string& song) {
     menus::ShowInterstitial();
     FillFreePlayRun(song);
-    menus::StopSound(roster::kMenuMusic);  // the title's music
     menus::PlaySound("Confirm-Menu");
     StartRoutine(LoadPrototype());
 }

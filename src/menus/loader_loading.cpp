@@ -1,6 +1,7 @@
 // The menu's load of the battle scene: the loading panel, a second's wait, then the battle loads
 // off the main thread while the slider and the whole-number percentage follow it.
 #include "menus/loader.h"
+#include "menus/menu_calls.h"
 #include "menus/scene_loading.h"
 
 namespace bd {
@@ -9,6 +10,8 @@ Routine Loader::LoadPrototype() {
     // One load at a time: a second start while the panel shows changes nothing.
     if (loading_) co_return;
     loading_ = true;
+    // Every way into a battle comes here: the menu's music leaves with the menu.
+    menus::StopMenuMusic();
     StartRoutine(menus::LoadSceneWithProgress("Prototype", {.shownFirst = loadingPanel,
                                                              .slider = slider,
                                                              .text = loadingTxt,
@@ -20,6 +23,7 @@ Routine Loader::LoadPrototype() {
                                                              // was, and its start works again.
                                                              .onBack = [self = Ref<Loader>(this)] {
                                                                  if (self) self->loading_ = false;
+                                                                 menus::PlayMenuMusic();
                                                              }}));
 }
 

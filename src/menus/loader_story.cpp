@@ -124,11 +124,9 @@ void Loader::Left() {
     SetChildActive(difficultiesHolder, difficultyID, true);
 }
 
-namespace {
-
 // A week started at a song number it does not have (the pause panel's menu button keeps the
 // number of the week left) starts at its first song instead.
-void StartAtASongTheWeekHas(const std::vector<std::string>& weeksNames) {
+void Loader::StartAtASongTheWeekHas() {
     const int week = GameData::weekID;
     if (GameData::songID == 0) return;
     if (week < 0 || static_cast<size_t>(week) >= weeksNames.size()) return;
@@ -141,11 +139,8 @@ void StartAtASongTheWeekHas(const std::vector<std::string>& weeksNames) {
     GameData::songID = 0;
 }
 
-}  // namespace
-
 void Loader::StartStroyMode(bool adsWatched) {
     menus::PlaySound("Cancel-Menu");
-    menus::StopSound(roster::kMenuMusic);  // the title's music
     menus::PlaySound("Confirm-Menu");
     GameData::gameMode = std::string(kStoryMode);
     Log::Info(std::to_string(difficultyID));
@@ -158,17 +153,16 @@ void Loader::StartStroyMode(bool adsWatched) {
     Log::Info(std::string(adsWatched ? "True" : "False") + "Loader script");
     GameData::AdsWatched = adsWatched;
     if (!adsWatched) menus::ShowInterstitial();
-    StartAtASongTheWeekHas(weeksNames);
+    StartAtASongTheWeekHas();
     StartRoutine(LoadPrototype());
 }
 
 void Loader::Week(int weekID) {
     menus::ShowInterstitial();
-    menus::StopSound(roster::kMenuMusic);  // the title's music
     menus::PlaySound("Confirm-Menu");
     GameData::gameMode = std::string(kStoryMode);
     GameData::weekID = weekID;
-    StartAtASongTheWeekHas(weeksNames);
+    StartAtASongTheWeekHas();
     StartRoutine(LoadPrototype());
 }
 

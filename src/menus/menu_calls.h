@@ -17,4 +17,9 @@ void PlaySound(std::string_view name);
 void StopSound(std::string_view name);
 void ShowInterstitial();
 
+// The menu's music (the title's): plays whenever the menu shows, carried on from the title
+// without a restart, and leaves only when a battle is on its way in (Loader::LoadPrototype).
+void PlayMenuMusic();
+void StopMenuMusic();
+
 }  // namespace bd::menus

@@ -259,8 +259,11 @@ Button* TopButtonOnScreen(const Takes& takes, bool* stopped = nullptr) {
 }  // namespace
 
 Button* Engine::ButtonAt(Vec2 p) const {
-    return TopButtonOnScreen(
-        [p](const Button& b) { return WidgetRect(*b.Owner()).Contains(p) && !ClippedAt(*b.Owner(), p); });
+    // A button without an area answers only its keys: no point is on it.
+    return TopButtonOnScreen([p](const Button& b) {
+        const Rect r = WidgetRect(*b.Owner());
+        return r.w > 0 && r.h > 0 && r.Contains(p) && !ClippedAt(*b.Owner(), p);
+    });
 }
 
 bool Engine::Clickable(std::string_view name) const {
@@ -272,8 +275,19 @@ bool Engine::Clickable(std::string_view name) const {
     if (covered) return false;
     // A button with an area is reached by a tap at its centre only when nothing is drawn over it
     // there (a loading panel, a pop-up); a key's button has no area and no such test.
-    const Rect r = WidgetRect(*g);
-    return r.w <= 0 || r.h <= 0 || ButtonAt(r.Center()) == b;
+    Rect r = WidgetRect(*g);
+    if (r.w <= 0 || r.h <= 0) return true;
+    // In a scrolling list only the part inside the list's view is there to tap; an entry scrolled
+    // wholly out of view is still reachable (the list scrolls to it), as a script's click on it is.
+    for (const GameObject* a = g->Parent(); a; a = a->Parent()) {
+        if (!a->GetComponent<ScrollRect>()) continue;
+        const Rect view = WidgetRect(*a);
+        const float x0 = std::max(r.x, view.x), y0 = std::max(r.y, view.y);
+        const float x1 = std::min(r.x + r.w, view.x + view.w), y1 = std::min(r.y + r.h, view.y + view.h);
+        if (x1 <= x0 || y1 <= y0) return true;
+        r = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    return ButtonAt(r.Center()) == b;
 }
 
 ScrollRect* Engine::ScrollRectAt(Vec2 p) const {
@@ -353,7 +367,13 @@ void Engine::DispatchInput(const InputEvent& e) {
                 if (it->first != e.name) continue;
                 Ref<Button> b = it->second;
                 actionButtons_.erase(it);
-                if (b) b->Release(true);
+                // The release clicks only a button still there to be pressed: one hidden, locked or
+                // covered by a panel since the key went down (the pause button once the health has
+                // run out) is let go without a click.
+                if (b) {
+                    Button* held = b.Get();
+                    b->Release(TopButtonOnScreen([held](const Button& button) { return &button == held; }) == held);
+                }
                 break;
             }
             break;

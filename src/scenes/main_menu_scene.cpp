@@ -277,16 +277,12 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     cursor.entries = &songs;
     cursor.rowHeight = kRow;
     const std::pair<const char*, int> keys[] = {{"up", -1}, {"down", 1}};
-    for (const auto& [action, step] : keys) {
-        GameObject& key = GameObject::Create(std::string("FreePlayKey-") + action, &page);
-        key.AddComponent<Button>().actions = {action};
-        key.GetComponent<Button>()->onClick.push_back([c = Ref<FreePlayCursor>(&cursor), step = step] {
-            if (c) c->Move(step);
-        });
-    }
-    GameObject& enter = GameObject::Create("FreePlayKey-submit", &page);
-    enter.AddComponent<Button>().actions = {"submit"};
-    enter.GetComponent<Button>()->onClick.push_back([c = Ref<FreePlayCursor>(&cursor)] {
+    for (const auto& [action, step] : keys)
+        layout::KeyButton(std::string("FreePlayKey-") + action, page, {action})
+            .onClick.push_back([c = Ref<FreePlayCursor>(&cursor), step = step] {
+                if (c) c->Move(step);
+            });
+    layout::KeyButton("FreePlayKey-submit", page, {"submit"}).onClick.push_back([c = Ref<FreePlayCursor>(&cursor)] {
         if (c) c->Choose();
     });
 

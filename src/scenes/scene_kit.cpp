@@ -33,6 +33,14 @@ GameObject& FullScreen(const std::string& name, GameObject* parent, bool active)
     return g;
 }
 
+Button& KeyButton(const std::string& name, GameObject& parent, std::vector<std::string> actions) {
+    GameObject& g = GameObject::Create(name, &parent);
+    g.rect.sizeDelta = {0, 0};
+    auto& b = g.AddComponent<Button>();
+    b.actions = std::move(actions);
+    return b;
+}
+
 Image& Picture(GameObject& g, const std::string& sprite, unsigned placeholder, float alpha) {
     auto& image = g.AddComponent<Image>();
     image.sprite = sprite;

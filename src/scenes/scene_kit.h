@@ -3,6 +3,7 @@
 // its parent's centre), a full-screen widget, a picture in its own colours, a text and a button
 // label. One set for all scenes, so that each places a widget the same way.
 #include <string>
+#include <vector>
 
 #include "menus/scene_loading.h"
 #include "platform/camera.h"
@@ -28,6 +29,8 @@ GameObject& Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec
 GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true);
 // Stretched over the whole of its parent.
 GameObject& FullScreen(const std::string& name, GameObject* parent, bool active = true);
+// A button that only answers keys (`actions`): it has no area, so no tap or pointer ever hits it.
+Button& KeyButton(const std::string& name, GameObject& parent, std::vector<std::string> actions);
 // A picture in its own colours; `placeholder` is the flat box drawn while it is missing. With no
 // picture (an empty name), a flat box of that colour.
 Image& Picture(GameObject& g, const std::string& sprite, unsigned placeholder, float alpha = 1);

@@ -1,6 +1,7 @@
 // The menu scene: first display, pages, the story-mode page and buying weeks, the free-play list,
 // coins from videos and the battle's load, driven headless as a player (or a script) would.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -74,6 +75,12 @@ protected:
         int n = 0;
         for (const auto& c : L().titlesHolder->Children()) n += c->ActiveSelf();
         return n;
+    }
+    static bool MenuMusicPlaying() {
+        if (!AudioManager::instance) return false;
+        for (const Sound& s : AudioManager::instance->sounds)
+            if (s.name == roster::kMenuMusic) return s.audioSource && s.audioSource->IsPlaying();
+        return false;
     }
     int interstitials = 0;
 };
@@ -397,14 +404,14 @@ TEST_F(Menu, ABrokenWeekNameAndASongOfNoWeekLeaveTheOtherWeeksOpen) {
 
 TEST_F(Menu, AChosenSongStartsAFreePlayBattleOfIt) {
     OpenCountingAds();
-    AudioManager::instance->Play("Splash-Intro");  // as the title leaves it
+    ASSERT_TRUE(MenuMusicPlaying());
     OpenFreePlayPage();
     const int ads = interstitials;
     Click("tutorial");
     EXPECT_EQ(interstitials, ads + 1);
     EXPECT_EQ(GameData::songName, "tutorial");
     EXPECT_EQ(GameData::gameMode, "FreePlay");
-    EXPECT_EQ(face.audio.stops["Splash-Intro"], 1) << "the menu music stops";
+    EXPECT_FALSE(MenuMusicPlaying()) << "the menu music stops";
     EXPECT_TRUE(Shown(L().loadingPanel));
     Click("rusher");  // locked: not clickable
     EXPECT_EQ(GameData::songName, "tutorial");
@@ -421,6 +428,19 @@ TEST_F(Menu, AStoryWeekStartedAtASongItDoesNotHaveStartsAtItsFirst) {
     L().StartStroyMode(false);
     EXPECT_EQ(GameData::songID, 0) << "week 0 has one song";
     EXPECT_TRUE(log.Contains("week 0 has no song 2: starting at its first song"));
+
+    // Play, back on the menu after the pause panel's menu button (the menu shows week 0 again).
+    GameData::gameMode = "StoryMode";
+    GameData::weekID = 1;
+    GameData::songID = 2;
+    OpenMenu(AdMode::NoFill);
+    Click(scenes::kPlayButton);
+    EXPECT_EQ(GameData::weekID, 0);
+    EXPECT_EQ(GameData::songID, 0) << "Play takes the same rule";
+    ASSERT_TRUE(RunUntilLoaded([&] { return Scene() == "Prototype"; }));
+    Frame();
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_TRUE(GameManager::instance->setUpError.empty()) << GameManager::instance->setUpError;
 }
 
 TEST_F(Menu, ABattleThatCouldNotBePlayedIsExplainedOnceOnTheMenu) {
@@ -579,6 +599,107 @@ TEST_F(Menu, TheFreePlayListMovesByKeyWheelAndDragAndHidesWhatIsOutOfView) {
     Key("submit");
     EXPECT_TRUE(Shown(L().loadingPanel));
     EXPECT_EQ(GameData::songName, "no-time");
+}
+
+
+TEST_F(Menu, ATapOnAnEntryStartsThatSongWhereverTheListIsScrolled) {
+    for (int w = 0; w < 9; ++w)
+        if (w != 1) progress::UnlockWeek(Saved(), w);  // week 1's songs stay locked
+    auto list = [&]() -> ScrollRect& { return *L().freePlaySongs->Parent()->GetComponent<ScrollRect>(); };
+    auto tap = [&](Vec2 at) {
+        for (auto kind : {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp}) {
+            InputEvent e;
+            e.kind = kind;
+            e.position = at;
+            Engine::Get().PushEvent(e);
+        }
+        Frame();
+    };
+    OpenMenu(AdMode::NoFill);
+    OpenFreePlayPage();
+    const float max = list().MaxOffset();
+    int tapped = 0, open = 0;
+    for (const float offset : {0.0f, 37.0f, max / 2, max}) {
+        // The entries whose centre is in view at this scroll.
+        list().SetOffset(offset);
+        const Rect view = WidgetRect(*list().Owner());
+        std::vector<std::string> inView;
+        for (const auto& entry : L().freePlaySongs->Children())
+            if (view.Contains(WidgetRect(*entry).Center())) inView.push_back(entry->name);
+        ASSERT_GE(inView.size(), 3u) << offset;
+        for (const std::string& song : inView) {
+            OpenMenu(AdMode::NoFill);
+            OpenFreePlayPage();
+            list().SetOffset(offset);
+            const bool playable = Playable(song);
+            GameData::songName.clear();
+            tap(WidgetRect(Entry(song)).Center());
+            ++tapped;
+            if (playable) {
+                ++open;
+                EXPECT_EQ(GameData::songName, song) << "tapped at offset " << offset;
+                EXPECT_TRUE(Shown(L().loadingPanel)) << song;
+            } else {
+                EXPECT_EQ(GameData::songName, "") << song << " is locked: a tap on it starts nothing";
+                EXPECT_FALSE(Shown(L().loadingPanel)) << song;
+            }
+        }
+    }
+    EXPECT_GT(open, 0);
+    EXPECT_LT(open, tapped) << "locked entries were tapped too";
+
+    // A script's wait passes for every open entry, in view or scrolled out of it, and never for a
+    // locked one.
+    OpenMenu(AdMode::NoFill);
+    OpenFreePlayPage();
+    for (const float offset : {0.0f, max}) {
+        list().SetOffset(offset);
+        for (const auto& entry : L().freePlaySongs->Children())
+            EXPECT_EQ(Engine::Get().Clickable(entry->name), Playable(entry->name)) << entry->name << " at " << offset;
+    }
+}
+
+
+TEST_F(Menu, TheTitleMusicPlaysWhileTheMenuShowsAndLeavesByEveryWayIntoABattle) {
+    progress::UnlockWeek(Saved(), 1);
+    // Straight from the title, whose music plays on: not started again.
+    scenes::CreateSurvivors();
+    AudioManager::instance->Play(roster::kMenuMusic);
+    OpenMenu(AdMode::NoFill);
+    EXPECT_TRUE(MenuMusicPlaying());
+    EXPECT_EQ(Plays(std::string(roster::kMenuMusic)), 1) << "carried on from the title, not restarted";
+
+    struct Way {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Way ways[] = {
+        {"Play", [this] { Click(scenes::kPlayButton); }},
+        {"a week's Start", [this] { OpenStoryPage(); Click(scenes::kStartWeekButton); }},
+        {"Enter on the story page", [this] { OpenStoryPage(); Key("submit"); }},
+        {"a week played once for a video", [this] { L().TryOneTime(true); }},
+        {"a week by number", [this] { L().Week(1); }},
+        {"a free-play entry", [this] { OpenFreePlayPage(); Click("tutorial"); }},
+        {"Enter on the free-play list", [this] { OpenFreePlayPage(); Key("submit"); }},
+    };
+    for (const Way& way : ways) {
+        OpenMenu(AdMode::NoFill);
+        ASSERT_TRUE(MenuMusicPlaying()) << way.what << ": the menu shows with its music";
+        way.start();
+        EXPECT_TRUE(Shown(L().loadingPanel)) << way.what;
+        EXPECT_FALSE(MenuMusicPlaying()) << way.what << ": no title music under the battle";
+    }
+
+    // Into a battle and back: the menu has its music again.
+    OpenMenu(AdMode::NoFill);
+    OpenStoryPage();
+    Click(scenes::kStartWeekButton);
+    ASSERT_TRUE(RunUntilLoaded([&] { return Scene() == "Prototype"; }));
+    Frame();
+    EXPECT_FALSE(MenuMusicPlaying()) << "silent during the battle";
+    SceneManager::LoadScene(scenes::kMenuScene);
+    Frame();
+    EXPECT_TRUE(MenuMusicPlaying()) << "the menu after a battle";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <filesystem>
 #include <set>
 
@@ -380,6 +381,71 @@ TEST_F(Widgets, OfEqualCanvasesTheLaterInTheTreeTakesInputFirst) {
     Destroy(late.Owner()->Parent());
     Frames(1);
     EXPECT_EQ(Engine::Get().ButtonAt(centre), &second);
+}
+
+
+TEST_F(Widgets, AKeysReleaseClicksOnlyAButtonStillShownAndFreeToTap) {
+    // What happens to the held button between the key going down and coming up.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& button, GameObject& cover)> between;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&) {}, true},
+        {"hidden", [](GameObject& b, GameObject&) { b.SetActive(false); }, false},
+        {"locked", [](GameObject& b, GameObject&) { b.GetComponent<Button>()->interactable = false; }, false},
+        {"covered by a modal canvas", [](GameObject&, GameObject& cover) { cover.SetActive(true); }, false},
+    };
+    for (const Case& c : cases) {
+        Engine::Get().Reset();
+        GameObject& canvas = GameObject::Create("canvas");
+        canvas.AddComponent<Canvas>();
+        GameObject& g = GameObject::Create("pause-button", &canvas);
+        auto& b = g.AddComponent<Button>();
+        b.actions = {"pause"};
+        int clicks = 0, releases = 0;
+        b.onClick.push_back([&] { ++clicks; });
+        b.onRelease.push_back([&] { ++releases; });
+        GameObject& cover = GameObject::Create("cover", nullptr, false);
+        cover.AddComponent<Canvas>().sortOrder = 10;
+        cover.GetComponent<Canvas>()->modal = true;
+        Engine::Get().PushEvent({InputEvent::Kind::ActionDown, 0, {}, "pause"});
+        Frames(1);
+        ASSERT_TRUE(b.IsPressed()) << c.what;
+        c.between(g, cover);
+        Engine::Get().PushEvent({InputEvent::Kind::ActionUp, 0, {}, "pause"});
+        Frames(1);
+        EXPECT_EQ(clicks, c.clicks ? 1 : 0) << c.what;
+        EXPECT_EQ(releases, 1) << c.what << ": let go all the same";
+        EXPECT_FALSE(b.IsPressed()) << c.what;
+    }
+}
+
+TEST_F(Widgets, AButtonWithoutAnAreaAnswersItsKeysButNoTap) {
+    GameObject& canvas = GameObject::Create("canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& under = GameObject::Create("under", &canvas);
+    under.rect.sizeDelta = {400, 400};  // centred on the screen
+    Button& tapped = under.AddComponent<Button>();
+    GameObject& key = GameObject::Create("key", &canvas);  // drawn later, over `under`
+    key.rect.sizeDelta = {0, 0};
+    Button& keyButton = key.AddComponent<Button>();
+    keyButton.actions = {"submit"};
+    int keyClicks = 0, taps = 0;
+    keyButton.onClick.push_back([&] { ++keyClicks; });
+    tapped.onClick.push_back([&] { ++taps; });
+    const Vec2 centre{640, 360};
+    EXPECT_EQ(Engine::Get().ButtonAt(centre), &tapped) << "the very centre is on no key's button";
+    Engine::Get().PushEvent({InputEvent::Kind::PointerDown, 0, centre, ""});
+    Engine::Get().PushEvent({InputEvent::Kind::PointerUp, 0, centre, ""});
+    Engine::Get().PushEvent({InputEvent::Kind::ActionDown, 0, {}, "submit"});
+    Engine::Get().PushEvent({InputEvent::Kind::ActionUp, 0, {}, "submit"});
+    Frames(1);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(keyClicks, 1);
+    EXPECT_TRUE(Engine::Get().Clickable("under")) << "a script can wait for it";
+    EXPECT_TRUE(Engine::Get().Clickable("key"));
 }
 
 }  // namespace
