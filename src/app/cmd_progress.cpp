@@ -17,18 +17,20 @@
 namespace bd::app {
 namespace {
 
+// The folder the game itself uses unless one is given: in a web page that is the folder kept
+// in the browser's storage, not a home folder the page does not keep.
 std::filesystem::path DataDir(const std::string& option) {
-    return option.empty() ? Store::DefaultDataDir() : std::filesystem::path(option);
+    return option.empty() ? Store::DataDir() : std::filesystem::path(option);
 }
 
 int Show(const std::string& dataDirOption) {
-    std::string error;
-    auto store = Store::OpenToRead(DataDir(dataDirOption), error);
-    if (!error.empty()) {
+    auto opened = Store::OpenToRead(DataDir(dataDirOption));
+    if (!opened) {
         std::fprintf(stderr, "%s (left as it is; the game moves a damaged store aside and starts afresh)\n",
-                     error.c_str());
+                     opened.error().Text().c_str());
         return 1;
     }
+    const std::unique_ptr<Store>& store = *opened;
     // No store file: nothing saved yet, and nothing is created.
     if (!store) {
         std::printf("{}\n");
@@ -40,12 +42,12 @@ int Show(const std::string& dataDirOption) {
 
 int Reset(const std::string& dataDirOption) {
     const std::filesystem::path dir = DataDir(dataDirOption);
-    std::string error;
-    const std::filesystem::path copy = Store::ResetKeepingCopy(dir, error);
-    if (!error.empty()) {
-        std::fprintf(stderr, "progress not reset: %s\n", error.c_str());
+    auto reset = Store::ResetKeepingCopy(dir);
+    if (!reset) {
+        std::fprintf(stderr, "progress not reset: %s\n", reset.error().Text().c_str());
         return 1;
     }
+    const std::filesystem::path& copy = *reset;
     const std::string file = (dir / Store::kFileName).string();
     if (copy.empty()) {
         std::printf("nothing to reset: no saved progress at %s\n", file.c_str());
@@ -61,7 +63,7 @@ int ProgressCommand(int argc, char** argv) {
     CLI::App cli{"Saved progress: show it, or start over", "progress"};
     cli.require_subcommand(1);
     std::string dataDir;
-    const std::string where = "Folder of the saved progress (default: " + Store::DefaultDataDir().string() + ")";
+    const std::string where = "Folder of the saved progress (default: " + Store::DataDir().string() + ")";
     CLI::App* show = cli.add_subcommand("show", "Print every saved key and value as JSON (reads only)");
     show->add_option("--data-dir", dataDir, where);
     CLI::App* reset = cli.add_subcommand("reset", "Start over: the store moves to a copy beside it, asking nothing");

@@ -47,37 +47,46 @@ RecordedResult RecordResult(Store& store, const Week& week, std::int32_t playedS
     RecordedResult r;
     const auto songs = static_cast<std::int32_t>(week.songs.size());
     GameData::score = result::Score({GameData::sick, GameData::good, GameData::combo, GameData::bad, GameData::miss});
+    std::string bestKey;  // where the best score goes; empty: nowhere
     if (GameData::gameMode == kFreePlay) {
         const int id = GameData::songID;
         // The song played is the one chosen; it is the week's first only for the first songs.
         const bool chosen = std::find(week.songs.begin(), week.songs.end(), GameData::songName) != week.songs.end();
         if (chosen)
-            progress::RecordBestScore(store, progress::SongScoreKey(GameData::songName), GameData::score);
+            bestKey = progress::SongScoreKey(GameData::songName);
         else if (id >= 0 && id < songs)
-            progress::RecordBestScore(store, progress::SongScoreKey(week.songs[static_cast<size_t>(id)]), GameData::score);
+            bestKey = progress::SongScoreKey(week.songs[static_cast<size_t>(id)]);
         else
             Log::Error("result: the week has no song " + std::to_string(id) + " to keep a best score for");
     } else {
         const result::StoryScore story = result::Story(GameData::score, GameData::weekScore, GameData::songID, songs);
         GameData::score = story.shown;
         GameData::weekScore = story.weekScore;
-        progress::RecordBestScore(store, progress::WeekScoreKey(week.weekID), GameData::score);
+        bestKey = progress::WeekScoreKey(week.weekID);
     }
     r.score = GameData::score;
-
     r.reward = result::Reward(GameData::score, result::DrawRewardDivisor());
-    progress::AddCoins(store, r.reward);
+
+    bool unlock = false;
+    if (!lost && GameData::gameMode == kStoryMode && playedSong < songs - 1) {
+        GameData::songID = playedSong + 1;
+        r.nextSong = true;
+    } else if (!lost && GameData::gameMode == kStoryMode && !GameData::AdsWatched) {
+        unlock = true;
+    }
+
+    // The best score, the coins and the next week's flag are one change of the store: a kill or
+    // a failed write keeps all of them or none.
+    const Status kept = store.InOneStep([&] {
+        if (!bestKey.empty()) progress::RecordBestScore(store, bestKey, GameData::score);
+        progress::AddCoins(store, r.reward);
+        if (unlock) progress::UnlockWeek(store, GameData::weekID + 1);
+        return true;
+    });
+    r.saved = kept.ok();
     GameData::coins = r.reward;  // what this battle paid, for reports (the claim adds to it)
     Log::Info("week score: " + std::to_string(GameData::weekScore));
     Log::Info("week score: " + std::to_string(GameData::score));
-
-    if (lost) return r;
-    if (GameData::gameMode == kStoryMode && playedSong < songs - 1) {
-        GameData::songID = playedSong + 1;
-        r.nextSong = true;
-    } else if (GameData::gameMode == kStoryMode && !GameData::AdsWatched) {
-        progress::UnlockWeek(store, GameData::weekID + 1);
-    }
     return r;
 }
 

@@ -43,6 +43,7 @@ struct RecordedResult {
     std::int32_t score = 0;   // as the panel shows it
     std::int32_t reward = 0;  // the coins paid
     bool nextSong = false;    // won, and the week has a song after this one (song number moved on)
+    bool saved = true;        // false when the store did not keep the change (logged; nothing of it kept)
 };
 RecordedResult RecordResult(Store& store, const Week& week, std::int32_t playedSong, bool lost);
 

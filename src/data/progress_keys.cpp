@@ -26,4 +26,15 @@ std::int32_t AddCoins(Store& store, std::int32_t change) { return store.AddInt(k
 
 bool SpendCoins(Store& store, std::int32_t price) { return store.TakeInt(kCoins, price); }
 
+Purchase BuyWeek(Store& store, std::int32_t week, std::int32_t price) {
+    bool enough = false;
+    const Status kept = store.InOneStep([&] {
+        enough = SpendCoins(store, price);
+        if (enough) UnlockWeek(store, week);
+        return enough;
+    });
+    if (!kept) return Purchase::NotSaved;
+    return enough ? Purchase::Bought : Purchase::TooFewCoins;
+}
+
 }  // namespace bd::progress

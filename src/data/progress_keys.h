@@ -45,4 +45,9 @@ std::int32_t AddCoins(Store& store, std::int32_t change);
 // games buying at once never take the balance below 0); true when the coins were taken.
 bool SpendCoins(Store& store, std::int32_t price);
 
+// Buys week N: takes `price` from "Coins" and opens the week in one transaction, so a kill or a
+// failed write leaves both done or neither.
+enum class Purchase { Bought, TooFewCoins, NotSaved };
+Purchase BuyWeek(Store& store, std::int32_t week, std::int32_t price);
+
 }  // namespace bd::progress

@@ -85,13 +85,15 @@ void Loader::UnlockWeek() {
         return;
     }
     const std::int32_t price = weekCoinsWorth[static_cast<size_t>(week)];
-    // A balance equal to the price is enough. The check and the subtraction are one step of the
-    // store, so another game on the same save cannot spend the same coins in between.
-    if (!progress::SpendCoins(store, price)) {
+    // A balance equal to the price is enough. The check, the subtraction and the week's flag are
+    // one step of the store: another game on the same save cannot spend the same coins in
+    // between, and a kill leaves the coins and the week as they were or both changed.
+    const progress::Purchase bought = progress::BuyWeek(store, week, price);
+    if (bought == progress::Purchase::TooFewCoins) {
         OutOfCoins();
         return;
     }
-    progress::UnlockWeek(store, week);
+    if (bought == progress::Purchase::NotSaved) return;  // logged; the page stays as it was
     StartRoutine(AnimateText(price));
     SetActive(startBtn, true);
     SetActive(unlockBtn, false);

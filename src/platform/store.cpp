@@ -6,7 +6,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -60,16 +62,25 @@ std::function<void()>& AfterWriteHook() {
     return hook;
 }
 
+struct Guard {
+    std::function<void()> before, after;
+};
+Guard& WriteGuard() {
+    static Guard guard;
+    return guard;
+}
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-enum class OpenOutcome { Ok, Damaged, CannotWrite };
+using Trouble = Store::Trouble;
 
 struct Opened {
     sqlite3* db = nullptr;
-    OpenOutcome outcome = OpenOutcome::Ok;
+    bool damaged = false;
+    Trouble trouble = Trouble::None;  // why it cannot be written (not damaged)
     std::string reason;
 };
 
@@ -85,6 +96,19 @@ std::string Message(sqlite3* db, int rc) {
         if (detail && m != detail) m = m + ": " + detail;
     }
     return m;
+}
+
+bool FolderWritable(const fs::path& file) { return ::access(file.parent_path().c_str(), W_OK) == 0; }
+
+// What kept a write (or the open's set-up) from reaching the file.
+Trouble Classify(int rc, const fs::path& file) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL) return Trouble::DiskFull;
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM) return Trouble::ReadOnly;
+    std::error_code ec;
+    if (!file.empty() && fs::is_directory(file, ec)) return Trouble::InTheWay;
+    if (!file.empty() && !FolderWritable(file)) return Trouble::ReadOnly;
+    return Trouble::WriteFailed;
 }
 
 // Runs one statement that may return one text row (the pragmas); nothing on error.
@@ -114,6 +138,17 @@ int ExecWaiting(sqlite3* db, const char* sql, std::string* firstColumn) {
     }
 }
 
+// The first line of the integrity check, which reads every page and every key: a quick check
+// does not see keys out of order (a key's bytes changed on disk), and such a store would show
+// "Coins" twice and pay later rewards to the wrong row. A store of a few keys checks in well
+// under a millisecond.
+int CheckIntegrity(sqlite3* db, std::string& firstLine, bool waiting) {
+    constexpr const char* kCheck = "PRAGMA integrity_check(1)";
+    return waiting ? ExecWaiting(db, kCheck, &firstLine) : ExecText(db, kCheck, &firstLine);
+}
+
+constexpr const char* kLockFile = "progress.db.lock";
+
 // Processes opening one store at once (two games started together) take turns for the open's
 // set-up: racing to set up a new file, SQLite refused some steps ("database is locked"), some only
 // after its whole busy timeout. The turn is a lock on a file beside the store, released when the
@@ -121,7 +156,7 @@ int ExecWaiting(sqlite3* db, const char* sql, std::string* firstColumn) {
 class OpenerTurn {
 public:
     explicit OpenerTurn(const fs::path& dataDir) {
-        fd_ = ::open((dataDir / "progress.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open((dataDir / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);  // without the file (a read-only folder), no turns
     }
     ~OpenerTurn() {
@@ -134,43 +169,50 @@ private:
     int fd_ = -1;
 };
 
-Opened Fail(sqlite3* db, OpenOutcome outcome, std::string reason) {
+Opened Fail(sqlite3* db, Trouble trouble, std::string reason) {
     sqlite3_close_v2(db);
-    return {nullptr, outcome, std::move(reason)};
+    return {nullptr, false, trouble, std::move(reason)};
+}
+Opened Damaged(sqlite3* db, std::string reason) {
+    sqlite3_close_v2(db);
+    return {nullptr, true, Trouble::None, std::move(reason)};
+}
+
+// Opens the file for writing with the store's settings (the log, syncing, waiting for others).
+int Connect(const fs::path& file, sqlite3** db, std::string* mode) {
+    int rc = sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_extended_result_codes(*db, 1);
+    sqlite3_busy_timeout(*db, 5000);  // `beatduel progress show` may read while the game writes
+    if (sqlite3_db_readonly(*db, "main") == 1) return SQLITE_READONLY;
+    rc = ExecWaiting(*db, "PRAGMA journal_mode = WAL", mode);
+    if (rc != SQLITE_OK) return rc;
+    return ExecWaiting(*db, "PRAGMA synchronous = FULL", nullptr);
 }
 
 // Opens the database file and makes sure it is an intact, writable store.
 Opened OpenFile(const fs::path& file) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);  // `beatduel progress show` may read while the game writes
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        return Fail(db, OpenOutcome::CannotWrite, "the file is read-only");
-    }
     std::string mode;
-    rc = ExecWaiting(db, "PRAGMA journal_mode = WAL", &mode);
+    int rc = Connect(file, &db, &mode);
     if (rc != SQLITE_OK) {
-        return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
-                    Message(db, rc));
+        if (IsDamage(rc)) return Damaged(db, Message(db, rc));
+        if ((rc & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") == 1)
+            return Fail(db, Trouble::ReadOnly, "the file is read-only");
+        return Fail(db, Classify(rc, file), Message(db, rc));
     }
-    if (mode != "wal") {
-        return Fail(db, OpenOutcome::CannotWrite, "cannot use a write-ahead log (" + mode + ")");
-    }
-    rc = ExecWaiting(db, "PRAGMA synchronous = FULL", nullptr);
-    if (rc != SQLITE_OK) return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
+    if (mode != "wal") return Fail(db, Trouble::WriteFailed, "cannot use a write-ahead log (" + mode + ")");
     std::string check;
-    rc = ExecWaiting(db, "PRAGMA quick_check", &check);
+    rc = CheckIntegrity(db, check, true);
     if (rc != SQLITE_OK) {
-        return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
-                    Message(db, rc));
+        if (IsDamage(rc)) return Damaged(db, Message(db, rc));
+        return Fail(db, Classify(rc, file), Message(db, rc));
     }
-    if (check != "ok") return Fail(db, OpenOutcome::Damaged, "integrity check: " + check);
+    if (check != "ok") return Damaged(db, "integrity check: " + check);
     rc = ExecWaiting(db, kSchema, nullptr);
     if (rc != SQLITE_OK) {
-        return Fail(db, IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::CannotWrite,
-                    Message(db, rc));
+        if (IsDamage(rc)) return Damaged(db, Message(db, rc));
+        return Fail(db, Classify(rc, file), Message(db, rc));
     }
     // Take the write lock once, so that a folder where the log cannot be written shows up now
     // rather than as a lost write later.
@@ -178,9 +220,9 @@ Opened OpenFile(const fs::path& file) {
     if (rc == SQLITE_OK) rc = ExecWaiting(db, "COMMIT", nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return Fail(db, OpenOutcome::CannotWrite, Message(db, rc));
+        return Fail(db, Classify(rc, file), Message(db, rc));
     }
-    return {db, OpenOutcome::Ok, {}};
+    return {db, false, Trouble::None, {}};
 }
 
 // "progress.db.damaged-20240131-101500", with "-2", "-3"... when that name is taken.
@@ -200,21 +242,18 @@ fs::path AsideName(const fs::path& file, const char* why = "damaged") {
 }
 
 // Moves the file and its log files aside; nothing is deleted.
-bool MoveAside(const fs::path& file, const fs::path& aside, std::string& reason) {
+Status MoveAside(const fs::path& file, const fs::path& aside) {
     std::error_code ec;
     for (const char* suffix : {"-wal", "-shm"}) {
         const fs::path side = file.string() + suffix;
         if (fs::exists(side, ec)) {
             fs::rename(side, aside.string() + suffix, ec);
-            if (ec) {
-                reason = ec.message();
-                return false;
-            }
+            if (ec) return Error(ec.message());
         }
     }
     fs::rename(file, aside, ec);
-    if (ec) reason = ec.message();
-    return !ec;
+    if (ec) return Error(ec.message());
+    return {};
 }
 
 }  // namespace
@@ -223,14 +262,25 @@ struct Store::Impl {
     sqlite3* db = nullptr;
     fs::path file;
     Statement set, getInt, getText, addInt, setIfGreater, take;
+    int readTurn = -1;  // a reader's shared turn, held while it reads a file nobody has open
+    int depth = 0;      // InOneStep levels under way
+    bool stepFailed = false, stepChanged = false;
+    std::string stepError;
+    Problem problem;
 
     ~Impl() {
+        Close();
+        if (readTurn >= 0) ::close(readTurn);
+    }
+
+    void Close() {
         // Statements first, then the connection (the last connection checkpoints the log).
         for (Statement* s : {&set, &getInt, &getText, &addInt, &setIfGreater, &take}) {
             sqlite3_finalize(s->stmt);
             s->stmt = nullptr;
         }
         sqlite3_close_v2(db);
+        db = nullptr;
     }
 
     bool Prepare() {
@@ -242,6 +292,44 @@ struct Store::Impl {
         return true;
     }
 
+    // Opens the file again after the write guard brought the folder up to date.
+    void Reconnect() {
+        Close();
+        std::string mode;
+        const int rc = Connect(file, &db, &mode);
+        if (rc != SQLITE_OK || !Prepare()) {
+            const std::string why = "cannot open the store " + file.string() + " again: " + Message(db, rc);
+            Log::Error(why);
+            Note(rc == SQLITE_OK ? Trouble::UnknownLayout : Classify(rc, file), why);
+            Close();
+        }
+    }
+
+    void Note(Trouble kind, std::string reason) {
+        if (problem.kind == Trouble::None) problem = {kind, std::move(reason)};
+    }
+
+    // False when a write must not be tried: an earlier write of the same step failed.
+    bool MayWrite() const { return !(depth > 0 && stepFailed); }
+
+    // After a write statement ran: logs a failure (and fails the step under way), and tells
+    // the face of a committed change.
+    void Wrote(std::string_view key, int rc, bool changed) {
+        if (rc != SQLITE_DONE) {
+            const std::string why = "progress not saved: \"" + std::string(key) + "\": " + Message(db, rc);
+            Log::Error(why);
+            Note(Classify(rc, file), why);
+            if (depth > 0 && !stepFailed) {
+                stepFailed = true;
+                stepError = why;
+            }
+            return;
+        }
+        if (!changed) return;
+        if (depth > 0) stepChanged = true;
+        else Committed();
+    }
+
     void BindKey(sqlite3_stmt* stmt, std::string_view key) {
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
@@ -249,23 +337,49 @@ struct Store::Impl {
     // Steps a bound write to its end; the statement is reset and unbound either way.
     void Write(std::string_view key) {
         const int rc = sqlite3_step(set.stmt);
-        if (rc != SQLITE_DONE) {
-            Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(db, rc));
-        }
         sqlite3_reset(set.stmt);
         sqlite3_clear_bindings(set.stmt);
-        if (rc == SQLITE_DONE) Committed();
+        Wrote(key, rc, true);
     }
     // A write to the file is committed: a face that keeps the folder elsewhere copies it now.
     void Committed() {
         if (!file.empty() && AfterWriteHook()) AfterWriteHook()();
     }
+
+    // One change to a store file under the face's write guard: the folder is brought up to date
+    // (and the connection opened again on it) before, and let go after. Nothing for a change
+    // inside a step (the step holds the guard) or for an in-memory store.
+    class Change {
+    public:
+        explicit Change(Impl& impl) {
+            const Guard& g = WriteGuard();
+            if (impl.depth > 0 || impl.file.empty() || !impl.set.stmt || !g.before) return;
+            impl.Close();
+            g.before();
+            impl.Reconnect();
+            held_ = true;
+        }
+        ~Change() {
+            if (held_ && WriteGuard().after) WriteGuard().after();
+        }
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+    private:
+        bool held_ = false;
+    };
 };
 
 Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 void Store::SetAfterWrite(std::function<void()> hook) { AfterWriteHook() = std::move(hook); }
+void Store::SetWriteGuard(std::function<void()> before, std::function<void()> after) {
+    WriteGuard() = {std::move(before), std::move(after)};
+}
 Store::~Store() = default;
+
+const Store::Problem& Store::CurrentProblem() const { return impl_->problem; }
+void Store::ReportProblem(Trouble kind, std::string reason) { impl_->Note(kind, std::move(reason)); }
 
 std::unique_ptr<Store> Store::OpenInMemory() {
     auto impl = std::make_unique<Impl>();
@@ -286,51 +400,121 @@ Store::OpenObserver& Observer() {
     static Store::OpenObserver observer;
     return observer;
 }
+
+Trouble FolderTrouble(const std::error_code& ec) {
+    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system) return Trouble::ReadOnly;
+    if (ec == std::errc::not_a_directory || ec == std::errc::file_exists) return Trouble::InTheWay;
+    if (ec == std::errc::no_space_on_device) return Trouble::DiskFull;
+    return Trouble::NoFolder;
+}
 }  // namespace
 
 void Store::SetOpenObserver(OpenObserver observer) { Observer() = std::move(observer); }
 
 std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
     if (Observer()) Observer()(dataDir);
-    auto inMemory = [](const std::string& why) {
+    auto inMemory = [](Trouble kind, const std::string& why) {
         Log::Error(why + "; progress will not be kept after this run");
-        return OpenInMemory();
+        auto store = OpenInMemory();
+        store->impl_->Note(kind, why);
+        return store;
     };
-    if (dataDir.empty()) return inMemory("no data folder could be found");
+    if (dataDir.empty()) return inMemory(Trouble::NoFolder, "no data folder could be found");
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (ec) return inMemory("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    if (ec) {
+        return inMemory(FolderTrouble(ec),
+                        "cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    }
 
     const fs::path file = dataDir / kFileName;
     const OpenerTurn turn(dataDir);
     Opened opened = OpenFile(file);
-    if (opened.outcome == OpenOutcome::Damaged) {
+    if (opened.damaged) {
         const fs::path aside = AsideName(file);
-        std::string why;
-        if (!MoveAside(file, aside, why)) {
-            return inMemory("the store " + file.string() + " is damaged (" + opened.reason +
-                            ") and cannot be moved aside: " + why);
+        if (Status moved = MoveAside(file, aside); !moved) {
+            return inMemory(Classify(SQLITE_IOERR, file), "the store " + file.string() + " is damaged (" +
+                                                               opened.reason + ") and cannot be moved aside: " +
+                                                               moved.error().Text());
         }
         Log::Error("the store " + file.string() + " is damaged (" + opened.reason +
                    "); moved it to " + aside.string() + " and started a fresh store at " +
                    file.string());
         opened = OpenFile(file);
+        if (opened.damaged) opened.trouble = Trouble::WriteFailed;
     }
-    if (opened.outcome != OpenOutcome::Ok) {
-        return inMemory("cannot write the store " + file.string() + ": " + opened.reason);
+    if (!opened.db) {
+        return inMemory(opened.trouble, "cannot write the store " + file.string() + ": " + opened.reason);
     }
 
     auto impl = std::make_unique<Impl>();
     impl->db = opened.db;
     impl->file = file;
     if (!impl->Prepare()) {
-        return inMemory("cannot use the store " + file.string() + ": " + sqlite3_errmsg(impl->db));
+        // A table of another layout under the store's name (a store made by another version).
+        return inMemory(Trouble::UnknownLayout,
+                        "cannot use the store " + file.string() + ": " + sqlite3_errmsg(impl->db));
     }
     return std::unique_ptr<Store>(new Store(std::move(impl)));
 }
 
+Status Store::InOneStep(const std::function<bool()>& change) {
+    Impl& impl = *impl_;
+    if (!impl.db || !impl.set.stmt) {
+        change();  // nothing to keep it in: a store that only reads, or none at all
+        return {};
+    }
+    if (impl.depth > 0) {
+        // Part of the step under way: its own drop is a savepoint's.
+        if (impl.stepFailed) return Error(impl.stepError);
+        ExecText(impl.db, "SAVEPOINT inner", nullptr);
+        ++impl.depth;
+        const bool keep = change();
+        --impl.depth;
+        if (impl.stepFailed) return Error(impl.stepError);
+        if (!keep) ExecText(impl.db, "ROLLBACK TO inner", nullptr);
+        ExecText(impl.db, "RELEASE inner", nullptr);
+        return {};
+    }
+    const Impl::Change guard(impl);
+    if (!impl.db) return Error(impl.problem.reason);
+    int rc = ExecWaiting(impl.db, "BEGIN IMMEDIATE", nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = "progress not saved: cannot start a change: " + Message(impl.db, rc);
+        Log::Error(why);
+        impl.Note(Classify(rc, impl.file), why);
+        return Error(why);
+    }
+    impl.stepFailed = impl.stepChanged = false;
+    impl.stepError.clear();
+    ++impl.depth;
+    const bool keep = change();
+    --impl.depth;
+    const bool failed = impl.stepFailed, changed = impl.stepChanged;
+    std::string error = std::move(impl.stepError);
+    impl.stepFailed = impl.stepChanged = false;
+    if (failed || !keep) {
+        // A failed statement may have ended the transaction already; the rollback is then a no-op.
+        sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (failed) return Error(error);
+        return {};
+    }
+    rc = ExecWaiting(impl.db, "COMMIT", nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const std::string why = "progress not saved: the change was not committed: " + Message(impl.db, rc);
+        Log::Error(why);
+        impl.Note(Classify(rc, impl.file), why);
+        return Error(why);
+    }
+    if (changed) impl.Committed();
+    return {};
+}
+
 void Store::SetInt(std::string_view key, std::int32_t value) {
+    if (!impl_->set.stmt || !impl_->MayWrite()) return;
+    const Impl::Change guard(*impl_);
     if (!impl_->set.stmt) return;
     impl_->BindKey(impl_->set.stmt, key);
     sqlite3_bind_int(impl_->set.stmt, 2, value);
@@ -338,6 +522,8 @@ void Store::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void Store::SetString(std::string_view key, std::string_view value) {
+    if (!impl_->set.stmt || !impl_->MayWrite()) return;
+    const Impl::Change guard(*impl_);
     if (!impl_->set.stmt) return;
     impl_->BindKey(impl_->set.stmt, key);
     sqlite3_bind_text(impl_->set.stmt, 2, value.data(), static_cast<int>(value.size()),
@@ -346,6 +532,9 @@ void Store::SetString(std::string_view key, std::string_view value) {
 }
 
 std::int32_t Store::AddInt(std::string_view key, std::int32_t change) {
+    if (!impl_->addInt.stmt) return 0;
+    if (!impl_->MayWrite()) return GetInt(key);
+    const Impl::Change guard(*impl_);
     sqlite3_stmt* s = impl_->addInt.stmt;
     if (!s) return 0;
     impl_->BindKey(s, key);
@@ -356,41 +545,40 @@ std::int32_t Store::AddInt(std::string_view key, std::int32_t change) {
         value = sqlite3_column_int(s, 0);
         rc = sqlite3_step(s);
     }
-    if (rc != SQLITE_DONE) {
-        Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
-        value.reset();
-    }
+    if (rc != SQLITE_DONE) value.reset();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (value) impl_->Committed();
+    impl_->Wrote(key, rc, true);
     return value ? *value : GetInt(key);
 }
 
 bool Store::SetIntIfGreater(std::string_view key, std::int32_t value) {
+    if (!impl_->setIfGreater.stmt || !impl_->MayWrite()) return false;
+    const Impl::Change guard(*impl_);
     sqlite3_stmt* s = impl_->setIfGreater.stmt;
     if (!s) return false;
     impl_->BindKey(s, key);
     sqlite3_bind_int(s, 2, value);
     const int rc = sqlite3_step(s);
     const bool written = rc == SQLITE_DONE && sqlite3_changes(impl_->db) > 0;
-    if (rc != SQLITE_DONE) Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (written) impl_->Committed();
+    impl_->Wrote(key, rc, written);
     return written;
 }
 
 bool Store::TakeInt(std::string_view key, std::int32_t amount) {
+    if (!impl_->take.stmt || amount < 0 || !impl_->MayWrite()) return false;
+    const Impl::Change guard(*impl_);
     sqlite3_stmt* s = impl_->take.stmt;
-    if (!s || amount < 0) return false;
+    if (!s) return false;
     impl_->BindKey(s, key);
     sqlite3_bind_int(s, 2, amount);
     const int rc = sqlite3_step(s);
     const bool taken = rc == SQLITE_DONE && sqlite3_changes(impl_->db) > 0;
-    if (rc != SQLITE_DONE) Log::Error("progress not saved: \"" + std::string(key) + "\": " + Message(impl_->db, rc));
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (taken) impl_->Committed();
+    impl_->Wrote(key, rc, taken);
     return taken;
 }
 
@@ -484,6 +672,21 @@ InstanceState& Global() {
     return state;
 }
 
+// "file:/path/progress.db?immutable=1", with the path's special characters escaped.
+std::string ImmutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 Store& Store::Instance() {
@@ -503,46 +706,52 @@ fs::path Store::DataDir() {
     return g.dataDir ? *g.dataDir : DefaultDataDir();
 }
 
-std::unique_ptr<Store> Store::OpenToRead(const fs::path& dataDir, std::string& error) {
-    error.clear();
+Result<std::unique_ptr<Store>> Store::OpenToRead(const fs::path& dataDir) {
     const fs::path file = dataDir / kFileName;
+    const fs::path log = file.string() + "-wal";
     std::error_code ec;
-    if (dataDir.empty() || !fs::is_regular_file(file, ec)) return nullptr;
+    if (dataDir.empty() || !fs::is_regular_file(file, ec)) return std::unique_ptr<Store>();
     if (Observer()) Observer()(dataDir);
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    auto fail = [&](const std::string& why) -> std::unique_ptr<Store> {
-        error = "the store " + file.string() + " cannot be read: " + why;
-        sqlite3_close_v2(db);
-        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    // With no log beside it, nobody has the store open (a writer keeps its log while it is
+    // open). Reading it as it stands then needs no log files of its own, which a read-only
+    // folder could not hold and which would otherwise stay behind. The opener's turn, shared
+    // with other readers, keeps a game from opening it meanwhile; the lock file is not created.
+    if (!fs::exists(log, ec)) {
+        impl->readTurn = ::open((dataDir / kLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+        if (impl->readTurn >= 0) ::flock(impl->readTurn, LOCK_SH);
+    }
+    const bool asItStands = !fs::exists(log, ec);
+    int rc = asItStands ? sqlite3_open_v2(ImmutableUri(file).c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                        : sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READONLY, nullptr);
+    auto fail = [&](const std::string& why) -> Result<std::unique_ptr<Store>> {
+        return Error("the store " + file.string() + " cannot be read: " + why);
     };
+    sqlite3* db = impl->db;
     if (rc != SQLITE_OK) return fail(Message(db, rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);  // the game may be writing
     std::string check;
-    rc = ExecText(db, "PRAGMA quick_check", &check);
+    rc = CheckIntegrity(db, check, false);
     if (rc != SQLITE_OK) return fail(IsDamage(rc) ? "it is damaged or not a store (" + Message(db, rc) + ")" : Message(db, rc));
     if (check != "ok") return fail("it is damaged (integrity check: " + check + ")");
     Statement probe;
     rc = sqlite3_prepare_v2(db, kAll, -1, &probe.stmt, nullptr);
     if (rc != SQLITE_OK) return fail("it holds no saved progress (" + Message(db, rc) + ")");
-    auto impl = std::make_unique<Impl>();
-    impl->db = db;
     impl->file = file;
-    // Reads only: the write statement stays unprepared, so a Set does nothing.
+    // Reads only: the write statements stay unprepared, so a Set does nothing.
     if (sqlite3_prepare_v3(db, kGetInt, -1, SQLITE_PREPARE_PERSISTENT, &impl->getInt.stmt, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db, kGetText, -1, SQLITE_PREPARE_PERSISTENT, &impl->getText.stmt, nullptr) != SQLITE_OK) {
-        error = "the store " + file.string() + " cannot be read: " + sqlite3_errmsg(db);
-        return nullptr;  // the Impl closes the connection
-    }
+        sqlite3_prepare_v3(db, kGetText, -1, SQLITE_PREPARE_PERSISTENT, &impl->getText.stmt, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db));
     return std::unique_ptr<Store>(new Store(std::move(impl)));
 }
 
-fs::path Store::ResetKeepingCopy(const fs::path& dataDir, std::string& error) {
-    error.clear();
+Result<fs::path> Store::ResetKeepingCopy(const fs::path& dataDir) {
     const fs::path file = dataDir / kFileName;
     std::error_code ec;
-    if (dataDir.empty() || !fs::exists(file, ec)) return {};
+    if (dataDir.empty() || !fs::exists(file, ec)) return fs::path();
+    const Guard& guard = WriteGuard();
+    if (guard.before) guard.before();
     // Fold the write-ahead log into the file first, so that the copy is one whole file (a
     // damaged store is moved as it is, log files and all).
     sqlite3* db = nullptr;
@@ -552,10 +761,11 @@ fs::path Store::ResetKeepingCopy(const fs::path& dataDir, std::string& error) {
     }
     sqlite3_close_v2(db);
     const fs::path copy = AsideName(file, "reset");
-    if (!MoveAside(file, copy, error)) {
-        error = "cannot move " + file.string() + " to " + copy.string() + ": " + error;
-        return {};
-    }
+    Status moved = MoveAside(file, copy);
+    // A face that keeps the folder elsewhere copies the change there too.
+    if (moved && AfterWriteHook()) AfterWriteHook()();
+    if (guard.after) guard.after();
+    if (!moved) return Error("cannot move " + file.string() + " to " + copy.string() + ": " + moved.error().Text());
     return copy;
 }
 

@@ -5,9 +5,14 @@
 // there on the next start. A writer waits up to five seconds for another process's write. A missing key reads as 0 or as the empty text; so does a key that holds
 // the other kind. Keys are compared exactly and always bound as statement parameters.
 //
-// The store never stops the game: a store file that is not a database (or is damaged) is moved
-// aside and a fresh one started; a data folder that cannot be written gives an in-memory store
-// for the run, and the log says that progress will not be kept. A failed write is logged.
+// A change the player sees as one (a purchase, a result) is one transaction (`InOneStep`): a kill
+// or a failed write at any point keeps all of it or none.
+//
+// The store never stops the game: a store file that is not a database (or is damaged, keys out
+// of order included) is moved aside and a fresh one started; a data folder that cannot be written
+// gives an in-memory store for the run, and the log says that progress will not be kept. A failed
+// write is logged. Either way `Problem()` says why progress is not being kept, for the game to
+// tell the player and for reports.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +21,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace bd {
 
@@ -26,15 +33,16 @@ public:
 
     // Opens (creating when needed) the store in `dataDir`. Never fails: see the top of this file.
     static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir);
-    // Opens the store in `dataDir` to read only: nothing is created, changed or moved aside. Null
-    // when there is no store file there (`error` empty), or when the file cannot be read as an
-    // intact store (`error` says why).
-    static std::unique_ptr<Store> OpenToRead(const std::filesystem::path& dataDir, std::string& error);
+    // Opens the store in `dataDir` to read only: nothing is created, changed, moved aside or left
+    // behind (no log files that were not there), and a store in a folder that cannot be written
+    // is read all the same. A null store when there is no store file there; an error when the
+    // file cannot be read as an intact store.
+    static Result<std::unique_ptr<Store>> OpenToRead(const std::filesystem::path& dataDir);
     // Starts the saved progress in `dataDir` over: the store file (with its log files) is renamed
     // to "progress.db.reset-<date>-<time>" beside it, so nothing is lost, and the next Open starts
-    // a fresh store. Gives the copy's path; empty when there was no store (`error` empty) or it
-    // could not be moved (`error` says why, and the store is as it was).
-    static std::filesystem::path ResetKeepingCopy(const std::filesystem::path& dataDir, std::string& error);
+    // a fresh store. Gives the copy's path, empty when there was no store; an error (the store
+    // as it was) when it could not be moved.
+    static Result<std::filesystem::path> ResetKeepingCopy(const std::filesystem::path& dataDir);
     // A store that lives only as long as the object.
     static std::unique_ptr<Store> OpenInMemory();
 
@@ -57,6 +65,24 @@ public:
     bool SetIntIfGreater(std::string_view key, std::int32_t value);
     // Subtracts `amount` (at least 0) only when the value is at least `amount`; true when it was.
     bool TakeInt(std::string_view key, std::int32_t amount);
+
+    // Runs `change` as one transaction: every write it makes is kept, or none is. A write that
+    // fails inside it drops the whole change (later writes of it are not tried) and gives an
+    // error; `change` returns false to drop what it wrote on purpose (a purchase the balance
+    // does not cover), which is no error. Nested steps belong to the outermost one.
+    Status InOneStep(const std::function<bool()>& change);
+
+    // Why progress is not being kept: the store file could not be used (an in-memory store
+    // stands in for it), or a write to it failed, or the face's storage refused the folder.
+    // The first problem stays; `kind` is None while everything written has been kept.
+    enum class Trouble { None, NoFolder, ReadOnly, DiskFull, InTheWay, UnknownLayout, StorageRefused, WriteFailed };
+    struct Problem {
+        Trouble kind = Trouble::None;
+        std::string reason;  // for the log and reports, e.g. "cannot write the store ...: ..."
+    };
+    const Problem& CurrentProblem() const;
+    // A problem found outside the store (a web page's storage refusing the folder).
+    void ReportProblem(Trouble kind, std::string reason);
 
     // Every key with its value, sorted by key (bytewise). For tools; the game does not list keys.
     // Integers and texts are what the game writes; a real number or a blob (written by another
@@ -94,6 +120,12 @@ public:
     // Called after every committed write to a store file, before the write returns (the web face
     // copies the folder into the browser's storage there). Empty: nothing more to do.
     static void SetAfterWrite(std::function<void()> hook);
+    // For a face whose folder is shared with others that write it (a web page's other tabs):
+    // `before` runs before each change to a store file (a write, or a whole `InOneStep`) with the
+    // store's connection closed, and brings the folder up to date under a lock; `after` runs
+    // once the change is done (after the after-write hook, whatever happened) and drops the lock.
+    // The store reads the file afresh after `before`, so a change never overwrites another's.
+    static void SetWriteGuard(std::function<void()> before, std::function<void()> after);
 
 private:
     struct Impl;
