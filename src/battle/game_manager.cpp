@@ -29,6 +29,9 @@ void GameManager::Start() {
     GameData::score = 0;
     GameData::combo = 0;
     GameData::bad = 0;
+    // A story week started at its first song starts its total afresh (a week begun again after a
+    // lost try, or left and started over, carries nothing of the earlier visit).
+    if (GameData::gameMode == kStoryMode && GameData::songID == 0) GameData::weekScore = 0;
     // The song about to be played is the last of its story week.
     if (GameData::gameMode == kStoryMode && GameData::weekID >= 0 &&
         static_cast<size_t>(GameData::weekID) < weeks.size() &&

@@ -61,7 +61,8 @@ RecordedResult RecordResult(Store& store, const Week& week, std::int32_t playedS
     } else {
         const result::StoryScore story = result::Story(GameData::score, GameData::weekScore, GameData::songID, songs);
         GameData::score = story.shown;
-        GameData::weekScore = story.weekScore;
+        // A lost try's share is not carried on: its retry starts from the week's total before it.
+        if (!lost) GameData::weekScore = story.weekScore;
         bestKey = progress::WeekScoreKey(week.weekID);
     }
     r.score = GameData::score;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menus/scene_loading.h"
@@ -90,12 +91,19 @@ public:
     void TryOneTime(bool finished);
     void TestReward();
     void TestRewardCallBack(bool nothing);
+    // Shown on the message panel when a video was asked for and none can be shown.
+    static constexpr std::string_view kNoVideoMessage = "No video available right now";
 
     // True once a load of the battle has begun (a second start changes nothing).
     bool Loading() const { return loading_; }
 
 private:
     void SetFreePlayPanel();
+    // Starts a count of the coin box; one still running stops, so two never write over each other.
+    void CountCoins(Routine count);
+    // The last step of every count: the box shows the stored balance.
+    void ShowStoredCoins();
+    void SayNoVideo();
     // A story week keeps the run state's song number when it has that song, else starts at 0.
     void StartAtASongTheWeekHas();
     Routine ShowPageAfter(Ref<GameObject> page, bool freePlay);
@@ -104,6 +112,7 @@ private:
 
     std::shared_ptr<AsyncOperation> async;  // the running scene load
     bool loading_ = false;
+    RoutineHandle coinCount_;  // the count of the coin box running now
     bool duplicate_ = false;
 };
 

@@ -94,7 +94,7 @@ void Loader::UnlockWeek() {
         return;
     }
     if (bought == progress::Purchase::NotSaved) return;  // logged; the page stays as it was
-    StartRoutine(AnimateText(price));
+    CountCoins(AnimateText(price));
     SetActive(startBtn, true);
     SetActive(unlockBtn, false);
     SetActive(watchAdBtn, false);
@@ -108,6 +108,16 @@ Routine Loader::AnimateText(int weekWorth) {
         if (coins) coins->text = std::to_string(shown);
         co_await NextFrame{};
     }
+    ShowStoredCoins();
+}
+
+void Loader::CountCoins(Routine count) {
+    StopRoutine(coinCount_);
+    coinCount_ = StartRoutine(std::move(count));
+}
+
+void Loader::ShowStoredCoins() {
+    if (coins) coins->text = std::to_string(Store::Instance().GetInt(progress::kCoins));
 }
 
 void Loader::Right() {

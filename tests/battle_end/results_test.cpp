@@ -122,6 +122,43 @@ TEST_F(Results, StoryWeekSharesItsTotalAdvancesTheSongAndOpensTheNextWeek) {
     EXPECT_EQ(Saved().GetString("week2"), "unlocked");
 }
 
+// A lost try's result is shown, kept as a best score and paid, but its share of the week is not
+// carried on: the retry, and a week started again at its first song, count as a first try would.
+TEST_F(Results, ALostTrysScoreIsNotCarriedIntoTheRetryOrAWeekStartedAgain) {
+    FreshRun(AdMode::NoFill);
+    GameData::weekScore = 4321;  // left by an earlier visit to the week
+    StartStory(1, 0);
+    ASSERT_TRUE(RunUntil([&] { return Gm().songEnds; }));
+    SetCounts(2, 1, 0, 0, 0);  // 900
+    RunToResult();
+    EXPECT_EQ(TextOf(Ui().score), "Score: 300") << "the week started afresh at its first song";
+    EXPECT_EQ(GameData::weekScore, 900);
+    Click(scenes::kNextSongButton);
+    ASSERT_TRUE(RunUntilBattleReloaded());
+    StartMusic();
+
+    // Song 1 lost with 600, then tried again and won with 600.
+    RunOutOfHealth();
+    Frame();
+    ASSERT_TRUE(Ui().outOfHealthBool);
+    SetCounts(0, 3, 0, 0, 0);
+    Click(scenes::kGiveUpButton);
+    RunToResult();
+    EXPECT_EQ(Gm().result, "lost");
+    EXPECT_EQ(TextOf(Ui().score), "Score: 500") << "the lost try's result is shown as any other";
+    EXPECT_EQ(GameData::weekScore, 900) << "but not carried on";
+    Click(scenes::kTryAgainButton);
+    ASSERT_TRUE(RunUntilBattleReloaded());
+    StartMusic();
+    ASSERT_EQ(Gm().songID, 1);
+    ASSERT_TRUE(RunUntil([&] { return Gm().songEnds; }));
+    SetCounts(0, 3, 0, 0, 0);
+    RunToResult();
+    EXPECT_EQ(Gm().result, "won");
+    EXPECT_EQ(TextOf(Ui().score), "Score: 500") << "as a first-try win";
+    EXPECT_EQ(GameData::weekScore, 1500);
+}
+
 TEST_F(Results, TheNextWeekOpensOnlyWithoutThePlayOnceVideo) {
     for (bool adsWatched : {true, false}) {
         GameData::AdsWatched = adsWatched;

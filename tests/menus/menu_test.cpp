@@ -478,8 +478,7 @@ TEST_F(Menu, AVideoForCoinsPaysOneThousandAtOnceAndCountsTheTextUp) {
         EXPECT_GE(now, last);
         last = now;
     }
-    EXPECT_GE(last, 1250);
-    EXPECT_LE(last, 1269);
+    EXPECT_EQ(last, 1250) << "the count ends on the stored balance";
 }
 
 TEST_F(Menu, TwoCoinVideosPayOnceEach) {
@@ -495,7 +494,7 @@ TEST_F(Menu, TwoCoinVideosPayOnceEach) {
     EXPECT_EQ(Saved().GetInt(progress::kCoins), 2000);
 }
 
-TEST_F(Menu, WithNoVideoTheOutOfCoinsPanelGoesAndNothingIsPaid) {
+TEST_F(Menu, WithNoVideoWatchAndPlayOnceSaySoAndNothingIsPaidOrStarted) {
     Saved().SetInt(progress::kCoins, 10);
     OpenMenu(AdMode::NoFill);
     Frames(5);
@@ -505,6 +504,22 @@ TEST_F(Menu, WithNoVideoTheOutOfCoinsPanelGoesAndNothingIsPaid) {
     EXPECT_FALSE(Shown(L().outOfCoinsPanel));
     EXPECT_EQ(Saved().GetInt(progress::kCoins), 10);
     EXPECT_EQ(L().coins->text, "10");
+    ASSERT_TRUE(Shown(L().messagePanel)) << "Watch says why nothing happens";
+    EXPECT_EQ(L().messageText->text, "No video available right now");
+    Click(scenes::kMessageCloseButton);
+    EXPECT_FALSE(Shown(L().messagePanel));
+
+    OpenStoryPage();
+    Click(scenes::kNextWeekButton);  // week 1, locked
+    Click(scenes::kWatchAdButton);
+    Frames(400);
+    ASSERT_TRUE(Shown(L().messagePanel)) << "Play once says so too";
+    EXPECT_EQ(L().messageText->text, "No video available right now");
+    EXPECT_FALSE(Shown(L().loadingPanel));
+    EXPECT_FALSE(progress::IsWeekUnlocked(Saved(), 1));
+    Key("submit");  // OK
+    EXPECT_FALSE(Shown(L().messagePanel));
+    EXPECT_TRUE(Shown(L().storyModePanel)) << "the page as it was";
 }
 
 TEST_F(Menu, AWeekPlayedThroughTheOneTimeVideoStaysLockedAndUnpaid) {
@@ -700,6 +715,37 @@ TEST_F(Menu, TheTitleMusicPlaysWhileTheMenuShowsAndLeavesByEveryWayIntoABattle) 
     SceneManager::LoadScene(scenes::kMenuScene);
     Frame();
     EXPECT_TRUE(MenuMusicPlaying()) << "the menu after a battle";
+}
+
+
+TEST_F(Menu, TheCoinBoxEndsOnTheStoredBalanceWhateverCountsOverlap) {
+    struct Case {
+        const char* what;
+        std::int32_t price;  // of week 1
+        bool videoFirst;     // the video's coins come first, the purchase while they count up
+    };
+    const Case cases[] = {
+        {"a video paid during a purchase's count-down", 3000, false},
+        {"a cheap purchase during a video's count-up", 30, true},
+    };
+    for (const Case& c : cases) {
+        Saved().SetInt(progress::kCoins, 3000);
+        progress::UnlockWeek(Saved(), 0);
+        Saved().SetString(progress::WeekKey(1), "");
+        OpenMenu(AdMode::NoFill);
+        L().weekCoinsWorth[1] = c.price;
+        OpenStoryPage();
+        Click(scenes::kNextWeekButton);
+        auto buy = [&] { Click(scenes::kUnlockButton); };
+        auto video = [&] { L().GetCoinsByWatchAd(true); };
+        if (c.videoFirst) video(); else buy();
+        Frames(10);
+        if (c.videoFirst) buy(); else video();
+        const std::string stored = std::to_string(4000 - c.price);
+        ASSERT_EQ(std::to_string(Saved().GetInt(progress::kCoins)), stored) << c.what;
+        Frames(3100);
+        EXPECT_EQ(L().coins->text, stored) << c.what;
+    }
 }
 
 }  // namespace
