@@ -148,11 +148,12 @@ TEST_F(StoryWeeks, SwitchSongMovesStageAndOpponentOnAndSongZeroStartsOver) {
     EXPECT_EQ(GameData::backgroundID, 2);
 }
 
-TEST_F(StoryWeeks, WeekScoreIsZeroedWhenTheWeeksLastSongStartsOnly) {
+TEST_F(StoryWeeks, WeekScoreIsZeroedWhenTheWeeksFirstOrLastSongStartsOnly) {
     WriteWeeks();
     GameData::weekScore = 500;
     LoadStory(4, 0);
-    EXPECT_EQ(GameData::weekScore, 500);
+    EXPECT_EQ(GameData::weekScore, 0) << "a week started at its first song carries nothing in";
+    GameData::weekScore = 500;
     LoadStory(4, 1);
     EXPECT_EQ(GameData::weekScore, 500);
     LoadStory(4, 2);
