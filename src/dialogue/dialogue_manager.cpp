@@ -148,6 +148,11 @@ void DialogueManager::EndDialogue() {
     if (startPanel) startPanel->SetActive(true);
 }
 
+void DialogueManager::Skip() {
+    Log::Info("dialogue: skipped at line " + std::to_string(index));
+    EndDialogue();
+}
+
 Routine DialogueManager::TypeSentence(std::string sentence) {
     typing_ = true;
     UiManager* ui = UiManager::instance.Get();

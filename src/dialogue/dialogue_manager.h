@@ -44,6 +44,8 @@ public:
     void DisplayNextSentence();
     // Hides the dialogue and shows the start panel.
     void EndDialogue();
+    // The player's way past the rest of the dialogue (the skip button): ends it at once.
+    void Skip();
 
     // For autoplay and tests: a line is still being typed.
     bool Typing() const { return typing_; }

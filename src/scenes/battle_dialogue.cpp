@@ -95,6 +95,14 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
     hintText.color = Color{0.6f, 0.6f, 0.6f, 1};
     hintText.raycastTarget = false;
 
+    // Skip: the whole dialogue at once, top right under the banner; drawn over the continue button,
+    // so a tap on it is not also a tap for the next line.
+    GameObject& skip = Widget(kDialogueSkipButton, &root, {1, 1}, {-140, -120}, {200, 80});
+    layout::Picture(skip, "button-primary", 0x3ee08f);
+    layout::Label(skip, "Skip", 34, 0x101018).bold = true;
+    auto& skipButton = skip.AddComponent<Button>();
+    skipButton.actions = {"pause"};
+
     ui.dialogueText = &text;
     // Box 0 is week 7's light card (black text), box 1 week 8's dark one.
     ui.dialogueSprites = {kWeekBoxes[0], kWeekBoxes[1]};
@@ -115,6 +123,9 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
     manager.veskDialogue3 = LinesOf(8, 3);
     nextButton.onClick.push_back([m = Ref<DialogueManager>(&manager)] {
         if (m) m->DisplayNextSentence();
+    });
+    skipButton.onClick.push_back([m = Ref<DialogueManager>(&manager)] {
+        if (m) m->Skip();
     });
 }
 

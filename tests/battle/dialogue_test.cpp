@@ -170,6 +170,57 @@ TEST_F(Dialogue, ATapWhileTypingStartsTheNextLineAndTheRestOfTheInterruptedOneIs
     EXPECT_TRUE(Gm().gameStarted);
 }
 
+TEST_F(Dialogue, SkipEndsTheWholeDialogueAtOnceByTapOrEscapeWhileATapElsewhereGoesLineByLine) {
+    WriteLines(6, 0, "The first line is long enough to be cut.\nNext.\nLast one.\n");
+    enum class Way { TapOnSkip, ScriptClick, Escape };
+    for (const Way way : {Way::TapOnSkip, Way::ScriptClick, Way::Escape}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        Story(6, 0);
+        Frames(3);
+        // A tap beside the skip button is still the next line.
+        const GameObject* skip = Find(scenes::kDialogueSkipButton);
+        ASSERT_TRUE(skip && skip->ActiveInHierarchy());
+        const Rect box = WidgetRect(*skip);
+        for (auto kind : {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp}) {
+            InputEvent e;
+            e.kind = kind;
+            e.position = {box.x - 40, box.y + box.h / 2};
+            Engine::Get().PushEvent(e);
+        }
+        Frame();
+        ASSERT_EQ(Typed(), "N");
+        ASSERT_EQ(Manager().Index(), 2);
+
+        int typed = PixelTexts();
+        switch (way) {
+            case Way::TapOnSkip:
+                for (auto kind : {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp}) {
+                    InputEvent e;
+                    e.kind = kind;
+                    e.position = box.Center();
+                    Engine::Get().PushEvent(e);
+                }
+                Frame();
+                break;
+            case Way::ScriptClick: Action(InputEvent::Kind::ClickNamed, scenes::kDialogueSkipButton); break;
+            case Way::Escape:
+                Action(InputEvent::Kind::ActionDown, "pause");
+                typed = PixelTexts();  // the key clicks as it comes up, a frame later
+                Action(InputEvent::Kind::ActionUp, "pause");
+                break;
+        }
+        EXPECT_FALSE(DialogueShown());
+        EXPECT_TRUE(StartPanelShown());
+        EXPECT_EQ(ShownPortraits(), std::vector<int>{});
+        EXPECT_EQ(PixelTexts(), typed) << "nothing more is typed";
+        Frames(30);
+        EXPECT_EQ(PixelTexts(), typed);
+        EXPECT_FALSE(Gm().gameStarted) << "the battle starts from its start panel, as after the last line";
+        ClickStart();
+        EXPECT_TRUE(Gm().gameStarted);
+    }
+}
+
 TEST_F(Dialogue, EmptyLinesOrASongWithoutARowEndAtOnceWithNoPortraitShown) {
     WriteLines(6, 0, "");
     Story(6, 0);
