@@ -1,5 +1,7 @@
 #include "data/progress_keys.h"
 
+#include <algorithm>
+
 #include "platform/store.h"
 
 namespace bd::progress {
@@ -9,6 +11,15 @@ std::string WeekKey(std::int32_t week) { return "week" + std::to_string(week); }
 std::string WeekScoreKey(std::int32_t week) { return std::to_string(week) + "Score"; }
 
 std::string SongScoreKey(std::string_view song) { return std::string(song) + "Score"; }
+
+bool IsKeptKey(std::string_view key) {
+    for (std::string_view name : kKeptNames)
+        if (key == name) return true;
+    if (key.starts_with("week") && key.size() > 4 &&
+        std::all_of(key.begin() + 4, key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
+    return key.size() > 5 && key.ends_with("Score");
+}
 
 bool IsWeekUnlocked(Store& store, std::int32_t week) {
     return store.GetString(WeekKey(week)) == kUnlocked;

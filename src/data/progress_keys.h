@@ -26,6 +26,14 @@ inline constexpr std::string_view kUnlocked = "unlocked";
 inline constexpr std::string_view kAudioOffset = "AudioOffsetMs";
 inline constexpr int kAudioOffsetLimitMs = 200;  // either way
 
+// The keys kept under a name of their own (the week flags and best scores are families, below).
+// Every key the game writes is one of these or of a family, and the privacy page
+// (assets/privacy/privacy-policy.html) names each: a new key goes here and onto that page.
+inline constexpr std::string_view kKeptNames[] = {kCoins, kConsent, kAudioOffset};
+// Whether the game writes `key`: a name above, "week<N>", or a best score ("<N>Score",
+// "<song>Score").
+bool IsKeptKey(std::string_view key);
+
 std::string WeekKey(std::int32_t week);            // "week" + N
 std::string WeekScoreKey(std::int32_t week);       // N + "Score"
 std::string SongScoreKey(std::string_view song);   // song + "Score"

@@ -26,6 +26,16 @@ protected:
     std::unique_ptr<Store> store = Store::OpenInMemory();
 };
 
+TEST(ProgressKeys, EveryKeyTheGameWritesIsAKeptOne) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Coins", true},      {"GDPRSET", true},  {"AudioOffsetMs", true}, {"week0", true},  {"week12", true},
+        {"3Score", true},     {"rusherScore", true}, {"week", false},      {"weekX", false}, {"Score", false},
+        {"coins", false},     {"Unknown", false},
+    };
+    for (const auto& [key, kept] : cases) EXPECT_EQ(progress::IsKeptKey(key), kept) << key;
+    for (std::string_view name : progress::kKeptNames) EXPECT_TRUE(progress::IsKeptKey(name)) << name;
+}
+
 TEST_F(Progress, OnlyTheExactWordUnlockedOpensAWeek) {
     EXPECT_FALSE(progress::IsWeekUnlocked(*store, 0)) << "a fresh store has no open week";
     progress::UnlockWeek(*store, 10);

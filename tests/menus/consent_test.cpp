@@ -154,10 +154,12 @@ TEST_F(Consent, TheButtonOpensTheShippedPageWhichSaysWhatIsKeptAndThatNothingLea
     std::ifstream in(*page);
     std::stringstream text;
     text << in.rdbuf();
-    for (const std::string& said : {std::string(progress::kCoins), std::string(progress::kConsent),
-                                    progress::WeekKey(0), progress::WeekScoreKey(0), std::string("progress.db"),
-                                    std::string("Nothing. The game has no server")})
-        EXPECT_NE(text.str().find(said), std::string::npos) << said;
+    // Every key the game keeps is named on the page, as is the file they are in.
+    std::vector<std::string> said = {"<code>" + progress::WeekKey(0) + "</code>",
+                                     "<code>" + progress::WeekScoreKey(0) + "</code>", "followed by <code>Score</code>",
+                                     "progress.db", "progress.db.reset-", "Nothing. The game has no server"};
+    for (std::string_view name : progress::kKeptNames) said.push_back("<code>" + std::string(name) + "</code>");
+    for (const std::string& s : said) EXPECT_NE(text.str().find(s), std::string::npos) << s;
 
     EXPECT_EQ(scenes::FileUrl("/a b/#c%/d\xc3\xa4.html"), "file:///a%20b/%23c%25/d%C3%A4.html");
 }

@@ -134,6 +134,9 @@ TEST_F(StoryScript, WeeksZeroAndOnePlayedThroughOpenWeekTwoAndALaterWeekIsBought
         }
     }
     EXPECT_EQ(checked, 27);
+
+    // Whatever two sessions of play left in the store, the privacy page names.
+    for (const Store::Entry& e : Saved().All()) EXPECT_TRUE(progress::IsKeptKey(e.key)) << e.key;
 }
 
 TEST_F(StoryScript, AWaitThatTimesOutEndsTheRunWithStatusThreeAndNamesTheButton) {
