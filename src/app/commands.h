@@ -13,6 +13,9 @@ int CheckChartCommand(int argc, char** argv);
 // `progress show [--data-dir DIR]`: every saved key and value as JSON, sorted by key.
 int ProgressCommand(int argc, char** argv);
 
+// `import PATH... [--dry-run] [--data-dir DIR]`: the player's own songs into the data folder.
+int ImportCommand(int argc, char** argv);
+
 // `battle`: plays one battle of the battle scene, started directly (see cmd_battle.cpp).
 int BattleCommand(int argc, char** argv);
 

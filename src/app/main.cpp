@@ -19,6 +19,7 @@ constexpr Command kCommands[] = {
     {"battle", bd::app::BattleCommand},
     {"check-chart", bd::app::CheckChartCommand},
     {"progress", bd::app::ProgressCommand},
+    {"import", bd::app::ImportCommand},
 };
 
 }  // namespace

@@ -106,12 +106,92 @@ std::optional<SoundFileInfo> ReadOgg(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+
+// MPEG audio (MP3): the frames counted from their headers after any ID3v2 tag, or the frame count
+// of a Xing/Info header in the first frame. Every frame of one file has the same rate.
+std::optional<SoundFileInfo> ReadMp3(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const auto end = in.tellg();
+    if (end < 4) return std::nullopt;
+    const auto all = ReadBytes(in, 0, static_cast<std::uint64_t>(end));
+    if (!all) return std::nullopt;
+    const std::vector<unsigned char>& d = *all;
+    size_t at = 0;
+    if (d.size() >= 10 && !std::memcmp(d.data(), "ID3", 3)) {
+        at = 10 + ((d[6] & 0x7F) << 21 | (d[7] & 0x7F) << 14 | (d[8] & 0x7F) << 7 | (d[9] & 0x7F));
+        if (d[5] & 0x10) at += 10;  // a footer
+    }
+    static constexpr int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    static constexpr int kBitrates[2][3][16] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+    SoundFileInfo info;
+    std::int64_t frames = 0;
+    int count = 0;
+    while (at + 4 <= d.size()) {
+        if (d[at] != 0xFF || (d[at + 1] & 0xE0) != 0xE0) {
+            if (count > 0) break;  // trailing tags after the last frame
+            ++at;                  // junk before the first frame
+            continue;
+        }
+        const int version = (d[at + 1] >> 3) & 3;  // 3: MPEG 1, 2: MPEG 2, 0: MPEG 2.5
+        const int layer = 4 - ((d[at + 1] >> 1) & 3);
+        const int bitrateIndex = d[at + 2] >> 4, rateIndex = (d[at + 2] >> 2) & 3, padding = (d[at + 2] >> 1) & 1;
+        if (version == 1 || layer == 4 || rateIndex == 3 || bitrateIndex == 0 || bitrateIndex == 15) {
+            if (count > 0) break;
+            ++at;
+            continue;
+        }
+        const int v = version == 3 ? 0 : version == 2 ? 1 : 2;
+        const int rate = kRates[v][rateIndex];
+        const int bitrate = kBitrates[v == 0 ? 0 : 1][layer - 1] [bitrateIndex] * 1000;
+        const int samples = layer == 1 ? 384 : (layer == 3 && v != 0) ? 576 : 1152;
+        const size_t length = layer == 1 ? static_cast<size_t>((12 * bitrate / rate + padding) * 4)
+                                         : static_cast<size_t>(samples / 8 * bitrate / rate + padding);
+        if (length < 4) return std::nullopt;
+        if (count == 0) {
+            info.frequency = rate;
+            info.channels = ((d[at + 3] >> 6) == 3) ? 1 : 2;
+            // A Xing or Info header in the first frame gives the frame count at once.
+            const size_t side = v == 0 ? (info.channels == 1 ? 17 : 32) : (info.channels == 1 ? 9 : 17);
+            const size_t tag = at + 4 + side;
+            if (tag + 12 <= d.size() && (!std::memcmp(d.data() + tag, "Xing", 4) || !std::memcmp(d.data() + tag, "Info", 4)) &&
+                (d[tag + 7] & 1)) {
+                const std::int64_t n = (std::int64_t(d[tag + 8]) << 24) | (d[tag + 9] << 16) | (d[tag + 10] << 8) | d[tag + 11];
+                info.frames = n * samples;
+                return info;
+            }
+        } else if (rate != info.frequency) {
+            break;
+        }
+        frames += samples;
+        ++count;
+        at += length;
+    }
+    if (count == 0) return std::nullopt;
+    info.frames = frames;
+    return info;
+}
+
 }  // namespace
 
 std::optional<SoundFileInfo> ReadSoundFileInfo(const std::filesystem::path& file) {
-    if (file.extension() == ".ogg") return ReadOgg(file);
+    // By the file's first bytes, so that a track named for another format is still read right.
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
+    unsigned char head[4] = {0, 0, 0, 0};
+    in.read(reinterpret_cast<char*>(head), 4);
+    in.clear();
+    in.seekg(0);
+    if (!std::memcmp(head, "OggS", 4)) return ReadOgg(file);
+    if (!std::memcmp(head, "RIFF", 4)) return ReadWav(in);
+    if (!std::memcmp(head, "ID3", 3) || (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0)) return ReadMp3(file);
+    if (file.extension() == ".ogg") return ReadOgg(file);
     return ReadWav(in);
 }
 

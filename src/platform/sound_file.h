@@ -1,6 +1,6 @@
 #pragma once
-// Reads a sound file's format and length without decoding it (WAV and Ogg Vorbis), so the
-// silent face knows clip lengths exactly.
+// Reads a sound file's format and length without decoding it (WAV, Ogg Vorbis and MP3, told
+// apart by their first bytes), so the silent face knows clip lengths exactly.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
