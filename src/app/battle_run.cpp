@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "battle/autoplay.h"
+#include "battle/battle_replay.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"
 #include "data/run_setup.h"
@@ -31,6 +32,10 @@ namespace {
 
 // Fills the run state as the menu would before loading the battle.
 Status FillRunState(const BattleRun& run) {
+    if (run.replay) {
+        replay::Arm(*run.replay, run.replayFile);
+        return {};
+    }
     if (!run.freePlay.empty()) {
         FillFreePlayRun(run.freePlay);
         return {};
@@ -45,6 +50,28 @@ std::string Number(double v) {
 }
 
 std::string Quote(const std::string& s) { return JsonQuote(s); }
+
+// The battle's timing: accuracy over its counts, the longest streak, and each hit's offset.
+std::string TimingJson() {
+    ReplayOutcome o = replay::Live();
+    o.sick = GameData::sick;
+    o.good = GameData::good;
+    o.combo = GameData::combo;
+    o.bad = GameData::bad;
+    o.miss = GameData::miss;
+    const TimingSummary t = Summarize(o);
+    auto fixed = [](double v, int places) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.*f", places, v);
+        return std::string(buf);
+    };
+    std::string offsets;
+    for (const ReplayHit& h : o.hits) offsets += (offsets.empty() ? "" : ", ") + fixed(h.offsetMs, 1);
+    const std::string& file = replay::LastFile();
+    return ", \"accuracy\": " + fixed(t.accuracy, 2) + ", \"bestStreak\": " + std::to_string(t.bestStreak) +
+           ", \"meanOffsetMs\": " + fixed(t.meanOffsetMs, 1) + ", \"offsetSpreadMs\": " + fixed(t.offsetSpreadMs, 1) +
+           ", \"offsets\": [" + offsets + "], \"replay\": " + (file.empty() ? std::string("null") : Quote(file));
+}
 
 struct Figures {
     std::uint64_t frames = 0;
@@ -80,7 +107,7 @@ std::string ReportJson(const Figures& f) {
       // The result panel's figures (null result: the battle never reached it) and what is saved.
       << ", \"score\": " << GameData::score << ", \"coins\": " << GameData::coins
       << ", \"result\": " << (gm && !gm->result.empty() ? Quote(gm->result) : std::string("null"))
-      << ", \"stopped\": " << (f.stopped ? "true" : "false")
+      << ", \"stopped\": " << (f.stopped ? "true" : "false") << TimingJson()
       << ", \"store\": " << ProgressJson(Store::Instance(), false) << "}\n";
     return o.str();
 }
@@ -141,7 +168,8 @@ int RunBattle(Face& face, const BattleRun& run) {
         }
     }
     // Nobody plays an autoplayed battle, so nobody would press its start control either.
-    const bool autoStart = (face.headless || run.autoplay) && runClock.empty() && !run.faceScript;
+    // A replay clicks its own start control when the recording did.
+    const bool autoStart = (face.headless || run.autoplay) && runClock.empty() && !run.faceScript && !run.replay;
 
     scenes::RegisterBattleScene();
     scenes::CreateSurvivors();
@@ -205,6 +233,8 @@ int RunBattle(Face& face, const BattleRun& run) {
                 const double length = gm->songInst && gm->songInst->clip ? gm->songInst->clip->length : 0;
                 maxSeconds = length + 3.5 + 60;
             }
+            // A replay's clock starts where the recorded battle's did.
+            if (run.replay && maxSeconds > 0) maxSeconds += run.replay->startUnscaledTime;
         }
         // Headless with no start of its own: the story's dialogue is read through and the start
         // control clicked as soon as the start panel shows.

@@ -3,9 +3,11 @@
 // survivors made as the start-up scenes would make them, then the battle scene, driven until the
 // battle is over. Shared by `beatduel battle` and by plain `beatduel` (week 0 until the start-up
 // scenes exist).
+#include <optional>
 #include <string>
 
 #include "app/run_options.h"
+#include "data/replay_file.h"
 
 namespace bd::app {
 
@@ -21,6 +23,8 @@ struct BattleRun {
     std::string script;          // lines of input; times in song seconds (see battle_run.cpp)
     std::string report;          // a file, or "-" for standard output; empty: none
     double maxSeconds = -1;
+    std::optional<Replay> replay;  // play this recorded battle back instead (--replay)
+    std::string replayFile;        // where it was read from
     bool faceScript = false;     // the face plays a script of its own (then it starts the battle)      // run-clock seconds; < 0: the song's length plus a minute, headless only
 };
 

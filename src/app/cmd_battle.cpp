@@ -4,6 +4,7 @@
 #include "app/battle_run.h"
 #include "app/cli_checks.h"
 #include "app/commands.h"
+#include "data/replay_file.h"
 #include "data/roster.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
@@ -57,6 +58,15 @@ int BattleCommand(int argc, char** argv) {
     cli.add_option("--script", run.script,
                    "Input lines '<seconds> <action> <args>' on the battle's clock: song seconds, and real seconds "
                    "while the game is frozen (clicks of StartButton and GiveUpButton count run seconds)");
+    std::string replayFile;
+    auto* replayOption =
+        cli.add_option("--replay", replayFile,
+                       "Play a recorded battle back (a file of the replays folder): the same presses at the same "
+                       "moments, no rewards")
+            ->excludes(week)
+            ->excludes(autoplay);
+    cli.get_option("--free-play")->excludes(replayOption);
+    cli.get_option("--script")->excludes(replayOption);
     cli.add_option("--report", run.report, "Write a JSON report at the end to FILE, or - for standard output");
     cli.add_option("--max-seconds", run.maxSeconds,
                    "Stop a battle still running after N seconds (default headless: the song's length plus 60)")
@@ -78,6 +88,20 @@ int BattleCommand(int argc, char** argv) {
             }
         }
         return 2;
+    }
+    if (!replayFile.empty()) {
+        Result<Replay> read = ReadReplayFile(replayFile);
+        if (!read) {
+            const std::string why = "replay refused: " + read.error().Text("; ");
+            Log::Error(why);
+            WriteReport(run.report, ErrorJson(why));
+            return 2;
+        }
+        // The ads behave as they did in the recorded battle.
+        options.ads = read->adMode.empty() ? options.ads : read->adMode;
+        if (!ParseAdMode(options.ads)) options.ads = "fill";
+        run.replay = std::move(*read);
+        run.replayFile = replayFile;
     }
     Face face = MakeFace(options);
     return RunOnFace(options, face, [&run](Face& f) { return RunBattle(f, run); });

@@ -1,4 +1,5 @@
 #include "battle/fixed_arrow.h"
+#include "battle/battle_replay.h"
 
 #include "battle/arrow.h"
 #include "data/game_data.h"
@@ -38,6 +39,7 @@ void FixedArrow::OnTriggerExit2D(Collider2D&) {
     arrow->done = true;
     if (UiManager::instance) UiManager::instance->TakeDamage(damage);
     ++GameData::miss;
+    replay::ArrowMissed();
 }
 
 }  // namespace bd

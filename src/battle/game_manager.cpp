@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "battle/arrow_controller.h"
+#include "battle/battle_replay.h"
 #include "ads/banner_ad_manager.h"
 #include "data/game_data.h"
 #include "data/roster.h"
@@ -18,10 +19,12 @@ namespace bd {
 
 void GameManager::Awake() {
     if (!ClaimSingleInstance(instance, *this)) return;
+    live_ = true;
     BattleLink::current = this;
 }
 
 void GameManager::Start() {
+    replay::BattleBegins();
     GameData::coins = 0;
     GameData::sick = 0;
     GameData::good = 0;
@@ -45,10 +48,16 @@ void GameManager::Start() {
     GameData::battleError.clear();
     if (GameData::gameMode == kStoryMode) StoryMode(GameData::weekID);
     else FreePlay();
+    replay::BattleSetUp(*this);
 }
 
 void GameManager::Update() {
+    replay::TickRan();
     if (songEnds) GameOver();
+}
+
+void GameManager::OnDestroy() {
+    if (live_) replay::BattleLeft();
 }
 
 namespace {

@@ -61,6 +61,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void StartGame() override;
     void GameOver() override;
@@ -115,6 +116,7 @@ private:
     void CannotPlay(std::string why);
 
     bool resultEnabled = true;
+    bool live_ = false;  // this is the live controller (a second one destroys itself)
 };
 
 }  // namespace bd

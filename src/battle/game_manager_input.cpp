@@ -1,6 +1,7 @@
 // Lane input and judgement: a press judges the lane's fixed arrow as the player last saw it.
 #include "battle/arrow.h"
 #include "battle/arrow_controller.h"
+#include "battle/battle_replay.h"
 #include "battle/fixed_arrow.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"
@@ -31,6 +32,7 @@ FixedArrow* FixedArrowOf(int lane) {
 }  // namespace
 
 void GameManager::LanePressed(int lane) {
+    replay::LanePressed(lane);
     FixedArrow* fa = FixedArrowOf(lane);
     if (!fa) return;
     if (fa->isColidded) {
@@ -51,6 +53,7 @@ void GameManager::LanePressed(int lane) {
             StartRoutine(WaitToDestroy(fa->triggerArrow));
         }
         if (UiManager::instance) UiManager::instance->AddScore(addScore);
+        replay::Hit((SongTime() - arrow->noteTime) * 1000.0, fa->complimentColisionDetail);
         SpawnDegree(fa->complimentColisionDetail);
     } else {
         if (songVoices) songVoices->SetVolume(0);
@@ -62,6 +65,7 @@ void GameManager::LanePressed(int lane) {
 }
 
 void GameManager::LaneReleased(int lane) {
+    replay::LaneReleased(lane);
     FixedArrow* fa = FixedArrowOf(lane);
     if (!fa) return;
     GameObject* target = fa->triggerArrow.Get();

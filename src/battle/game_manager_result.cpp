@@ -1,10 +1,12 @@
 // The result routine: winds the battle down, shows the result panel with the counts, the score and
 // the coins, and lays the panel out as won or lost. What the result changes in the run state and
 // the saved progress is RecordResult's (data/battle_result.h).
+#include <memory>
 #include <string>
 
 #include "ads/interstitial_ad_manager.h"
 #include "battle/arrow_controller.h"
+#include "battle/battle_replay.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"
 #include "data/battle_result.h"
@@ -61,7 +63,9 @@ Routine GameManager::SetGameOver() {
     }
 
     const bool lost = ui && ui->outOfHealthBool;
-    const RecordedResult recorded = RecordResult(Store::Instance(), week, songID, lost);
+    // A replay pays nothing and keeps nothing: its result goes to a store that lives for this call.
+    std::unique_ptr<Store> scratch = replay::Playing() ? Store::OpenInMemory() : nullptr;
+    const RecordedResult recorded = RecordResult(scratch ? *scratch : Store::Instance(), week, songID, lost);
     if (ui) {
         Write(ui->score, "Score: " + std::to_string(recorded.score));
         Write(ui->coins, std::to_string(recorded.reward));
@@ -83,6 +87,7 @@ Routine GameManager::SetGameOver() {
     }
     if (ui) ui->ArrangeResultButtons();
     result = lost ? "lost" : "won";
+    replay::BattleOver(result, ui ? ui->revives : 0);
 
     gameStarted = false;
     songEnds = false;

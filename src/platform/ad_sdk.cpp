@@ -41,6 +41,7 @@ AdSdk& AdSdk::Get() {
 void AdSdk::Install(std::unique_ptr<AdSdk> sdk) { Installed() = std::move(sdk); }
 
 void AdSdk::Configure(AdMode mode) {
+    configuredMode_ = mode;
     Log::Info("ad sdk: simulated, mode " + std::string(AdModeName(mode)));
     Install(std::make_unique<SimulatedAdSdk>(mode));
 }

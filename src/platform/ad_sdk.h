@@ -130,6 +130,11 @@ public:
     static void Install(std::unique_ptr<AdSdk> sdk);
     // Installs a fresh simulator that behaves as `mode` says.
     static void Configure(AdMode mode);
+    // The mode of the last Configure (fill before any).
+    static AdMode ConfiguredMode() { return configuredMode_; }
+
+private:
+    static inline AdMode configuredMode_ = AdMode::Fill;
 };
 
 }  // namespace bd

@@ -56,11 +56,21 @@ void Engine::Frame() {
     Backend& be = GetBackend();
 
     // The frame's time, kept with the music that is heard, in ticks of at most kMaxTick.
-    const double frameDelta = be.FrameDelta();
-    const double delta = frameDelta + be.Audio().ClockCorrection(frameDelta);
-    const int ticks = std::max(1, static_cast<int>(std::ceil(delta / kMaxTick - 1e-9)));
+    double frameDelta = be.FrameDelta();
+    double delta = 0;
+    int ticks = 1;
     events_.clear();
     be.PollEvents(events_);
+    TickDriver* driver = driver_;
+    if (driver) {
+        // A recording's tick: its own length, its own input; of the face's events only a quit.
+        frameDelta = delta = driver->NextTick();
+        std::erase_if(events_, [](const InputEvent& e) { return e.kind != InputEvent::Kind::Quit; });
+        injected_.clear();
+    } else {
+        delta = frameDelta + be.Audio().ClockCorrection(frameDelta);
+        ticks = std::max(1, static_cast<int>(std::ceil(delta / kMaxTick - 1e-9)));
+    }
     for (int tick = 0; tick < ticks; ++tick) {
         // 1. Clock: this tick's real and scaled delta; audio positions follow (a device that
         //    counts frame time counts the frame clock's, never the correction, or it would chase
@@ -78,6 +88,7 @@ void Engine::Frame() {
                        std::make_move_iterator(injected_.end()));
         injected_.clear();
         for (const auto& e : events_) DispatchInput(e);
+        if (driver) driver->Input();
         Tick();
         if (afterTick) afterTick();
     }
@@ -130,6 +141,7 @@ void Engine::Reset() {
     quit_ = false;
     afterFrame = nullptr;
     afterTick = nullptr;
+    driver_ = nullptr;
     Freeze::Reset();
     Time::Reset();
     World::Get().audioPaused = false;

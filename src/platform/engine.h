@@ -12,6 +12,18 @@
 
 namespace bd {
 
+// Drives the frame loop from a recording instead of the face: each frame is one tick of the
+// length it gives, and its input step runs what it recorded for that tick instead of the
+// face's events (a replay plays back a battle exactly).
+class TickDriver {
+public:
+    virtual ~TickDriver() = default;
+    // Real seconds of the next tick.
+    virtual double NextTick() = 0;
+    // The tick's input step: whatever the recording did at this tick.
+    virtual void Input() = 0;
+};
+
 class Engine {
 public:
     static Engine& Get();
@@ -33,6 +45,11 @@ public:
     std::uint64_t Run(std::uint64_t maxFrames = 0);
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
+
+    // While set (not owned), frames follow the driver: the face is still polled (a quit still
+    // quits) and still draws, but its clock and input are not used.
+    void SetDriver(TickDriver* driver) { driver_ = driver; }
+    TickDriver* Driver() const { return driver_; }
 
     // Destroys every object and routine and resets the clock, scenes and audio pause (tests).
     void Reset();
@@ -71,6 +88,7 @@ private:
     std::vector<InputEvent> events_, injected_;
     bool quit_ = false;
     Backend* backend_ = nullptr;
+    TickDriver* driver_ = nullptr;
     std::unique_ptr<Backend> fallback_;
     std::vector<std::pair<int, Ref<Button>>> pointerButtons_;          // finger -> held button
     std::vector<std::pair<std::string, Ref<Button>>> actionButtons_;  // action -> held button

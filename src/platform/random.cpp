@@ -1,10 +1,12 @@
 #include "platform/random.h"
 
+#include <cstddef>
+
 namespace bd::Random {
 namespace {
 
 // xoshiro256** seeded through splitmix64: fast, and the same sequence on every machine.
-struct State {
+struct Generator {
     std::uint64_t s[4];
 };
 
@@ -15,9 +17,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-State& S() {
-    static State state = [] {
-        State st;
+Generator& S() {
+    static Generator state = [] {
+        Generator st;
         std::uint64_t x = 1;
         for (auto& v : st.s) v = SplitMix(x);
         return st;
@@ -55,6 +57,12 @@ int Range(int minInclusive, int maxExclusive) {
     std::uint64_t r;
     do r = Next(); while (r >= limit);
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
+}
+
+State SaveState() { return {S().s[0], S().s[1], S().s[2], S().s[3]}; }
+
+void RestoreState(const State& state) {
+    for (std::size_t i = 0; i < 4; ++i) S().s[i] = state[i];
 }
 
 float Value() { return static_cast<float>(Next() >> 40) / static_cast<float>(1u << 24); }

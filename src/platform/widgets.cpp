@@ -108,8 +108,10 @@ void Button::Release(bool click) {
     if (pressCount_ == 0) return;
     --pressCount_;
     for (size_t i = 0; i < onRelease.size(); ++i) onRelease[i]();
-    if (click && interactable)
+    if (click && interactable) {
+        if (clickHeard && !onClick.empty()) clickHeard(*this);
         for (size_t i = 0; i < onClick.size(); ++i) onClick[i]();
+    }
 }
 
 void Button::Click() {

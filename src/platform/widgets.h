@@ -91,6 +91,9 @@ public:
     Color pressedColor = Color::Hex(0xc8c8c8);
     Color disabledColor = Color{0.78f, 0.78f, 0.78f, 0.5f};
 
+    // Hears every click of every button, before its handlers run (a battle's recording).
+    static inline std::function<void(const Button&)> clickHeard;
+
     bool IsPressed() const { return pressCount_ > 0; }
     // Called by input: press and release (and a click when the release counts as one).
     void Press();
