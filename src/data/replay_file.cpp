@@ -1,7 +1,6 @@
 #include "data/replay_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,15 @@
 namespace bd {
 
 namespace {
+
+// The bits of a number as an integer of the same size, and back (exact, no rounding).
+template <class To, class From>
+To Bits(const From& v) {
+    static_assert(sizeof(To) == sizeof(From));
+    To out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
 
 constexpr char kMagic[8] = {'B', 'D', 'R', 'E', 'P', 'L', 'A', 'Y'};
 constexpr size_t kHeadSize = 16;  // magic, version, body length
@@ -44,8 +52,8 @@ public:
     void U64(std::uint64_t v) {
         for (int i = 0; i < 8; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
-    void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+    void F64(double v) { U64(Bits<std::uint64_t>(v)); }
+    void F32(float v) { U32(Bits<std::uint32_t>(v)); }
     void Var(std::uint64_t v) {
         while (v >= 0x80) {
             U8(static_cast<std::uint8_t>(v | 0x80));
@@ -81,8 +89,8 @@ public:
         for (int i = 0; i < 8; ++i) v |= std::uint64_t{U8()} << (8 * i);
         return v;
     }
-    double F64() { return std::bit_cast<double>(U64()); }
-    float F32() { return std::bit_cast<float>(U32()); }
+    double F64() { return Bits<double>(U64()); }
+    float F32() { return Bits<float>(U32()); }
     std::uint64_t Var() {
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
@@ -206,7 +214,7 @@ std::string EncodeReplay(const Replay& p) {
     // Ticks as runs of equal lengths: a fixed step is one run, a window's frames many.
     std::vector<std::pair<std::uint64_t, double>> runs;
     for (double t : p.ticks) {
-        if (!runs.empty() && std::bit_cast<std::uint64_t>(runs.back().second) == std::bit_cast<std::uint64_t>(t))
+        if (!runs.empty() && Bits<std::uint64_t>(runs.back().second) == Bits<std::uint64_t>(t))
             ++runs.back().first;
         else
             runs.push_back({1, t});
@@ -374,9 +382,9 @@ std::uint64_t ChartDigest(const Root& chart, double songSeconds) {
         mix(section.mustHitSection ? 1 : 2);
         mix(section.sectionNotes.size());
         for (const NoteEntry& e : section.sectionNotes) {
-            mix(std::bit_cast<std::uint32_t>(e.time));
+            mix(Bits<std::uint32_t>(e.time));
             mix(static_cast<std::uint32_t>(e.lane));
-            mix(std::bit_cast<std::uint32_t>(e.holdLength));
+            mix(Bits<std::uint32_t>(e.holdLength));
         }
     }
     mix(static_cast<std::uint64_t>(std::llround(songSeconds * kReplaySampleRate)));
