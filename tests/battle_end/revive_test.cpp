@@ -248,5 +248,26 @@ TEST_F(Revive, ThePauseKeyCannotUnfreezeTheCountDown) {
     EXPECT_FALSE(Shown(Ui().pausePanel));
 }
 
+TEST_F(Revive, APauseKeyHeldAsTheHealthRunsOutOpensNoPausePanelWhenLetGo) {
+    StartStory(1, 0);
+    RunFor(1.0);
+    auto key = [](InputEvent::Kind kind) {
+        InputEvent e;
+        e.kind = kind;
+        e.name = "pause";
+        Engine::Get().PushEvent(e);
+    };
+    key(InputEvent::Kind::ActionDown);  // the pause button is shown and pressed
+    Frame();
+    RunOutOfHealth();
+    Frame();
+    ASSERT_TRUE(Ui().outOfHealthBool) << "the pause button went with the HUD";
+    key(InputEvent::Kind::ActionUp);
+    Frame();
+    EXPECT_FALSE(Shown(Ui().pausePanel)) << "the key's release clicks no hidden button";
+    RunFor(6);  // the count-down ends; there is no video to ask for, and the panel says so
+    EXPECT_FALSE(Shown(Ui().pausePanel));
+}
+
 }  // namespace
 }  // namespace bd::test
