@@ -157,7 +157,8 @@ TEST_F(Consent, TheButtonOpensTheShippedPageWhichSaysWhatIsKeptAndThatNothingLea
     // Every key the game keeps is named on the page, as is the file they are in.
     std::vector<std::string> said = {"<code>" + progress::WeekKey(0) + "</code>",
                                      "<code>" + progress::WeekScoreKey(0) + "</code>", "followed by <code>Score</code>",
-                                     "progress.db", "progress.db.reset-", "Nothing. The game has no server"};
+                                     "progress.db", "progress.db.reset-", "<code>replays/</code>",
+                                     "<code>songs/</code>", "Nothing. The game has no server"};
     for (std::string_view name : progress::kKeptNames) said.push_back("<code>" + std::string(name) + "</code>");
     for (const std::string& s : said) EXPECT_NE(text.str().find(s), std::string::npos) << s;
 
