@@ -19,4 +19,7 @@ int ImportCommand(int argc, char** argv);
 // `battle`: plays one battle of the battle scene, started directly (see cmd_battle.cpp).
 int BattleCommand(int argc, char** argv);
 
+// `replay stats FILE`: a recorded battle's outcome and timing, with a histogram of its offsets.
+int ReplayCommand(int argc, char** argv);
+
 }  // namespace bd::app

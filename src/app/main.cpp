@@ -19,6 +19,7 @@ constexpr Command kCommands[] = {
     {"battle", bd::app::BattleCommand},
     {"check-chart", bd::app::CheckChartCommand},
     {"progress", bd::app::ProgressCommand},
+    {"replay", bd::app::ReplayCommand},
     {"import", bd::app::ImportCommand},
 };
 

@@ -59,6 +59,17 @@ protected:
         r.report = text.str();
         return r;
     }
+    // Any command of the program, with standard output and error.
+    static Ran Program(const std::string& args) {
+        Ran r;
+        FILE* p = popen(("'" BEATDUEL_BINARY "' " + args + " 2>&1").c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
     std::string Script(const std::string& lines) {
         const auto file = TestContent::Root() / ("script-" + std::to_string(++scripts) + ".txt");
         std::ofstream(file) << lines;
@@ -164,6 +175,13 @@ TEST_F(Replays, FilesThatAreNotIntactReplaysAreRefusedWithTheirReason) {
     bytes << in.rdbuf();
     const std::string whole = bytes.str();
     ASSERT_GT(whole.size(), 64u);
+    // What the replay says, as text.
+    const Ran stats = Program("replay stats '" + file + "'");
+    EXPECT_EQ(stats.status, 0) << stats.out;
+    for (const char* line : {"song test-song (normal, StoryMode)", "result won, score 2100,", "sick 6  good 0",
+                             "accuracy 100.00 %  longest streak 6", "6 hits, mean offset +", "offsets (ms, early to late):"})
+        EXPECT_NE(stats.out.find(line), std::string::npos) << line << " in:\n" << stats.out;
+    EXPECT_NE(stats.out.find("+0..  +30 ####"), std::string::npos) << "autoplay hits within a frame late:\n" << stats.out;
     std::string flipped = whole;
     flipped[whole.size() / 2] = static_cast<char>(flipped[whole.size() / 2] ^ 0x10);
     std::string newer = whole;
@@ -190,6 +208,9 @@ TEST_F(Replays, FilesThatAreNotIntactReplaysAreRefusedWithTheirReason) {
         EXPECT_NE(Field(r.report, "error").find(c.reason), std::string::npos) << r.report;
         EXPECT_EQ(Field(r.report, "result"), "null");
         EXPECT_EQ(r.out.find("battle over"), std::string::npos) << "nothing was played: " << r.out;
+        const Ran stats = Program("replay stats '" + path.string() + "'");
+        EXPECT_EQ(stats.status, 2);
+        EXPECT_NE(stats.out.find(c.reason), std::string::npos) << stats.out;
     }
     // The same chart with one note moved: the replay would not mean what it meant.
     WriteChart([] {
