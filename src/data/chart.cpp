@@ -110,6 +110,10 @@ ChartResult ReadChartFile(const std::string& file) {
 }
 
 ChartResult LoadChart(std::string_view resourcePath) {
+    if (Status inside = Resources::CheckPath(resourcePath); !inside) {
+        Log::Error("chart cannot be played: " + inside.error().Text());
+        return inside.error();
+    }
     auto text = Resources::LoadText(resourcePath);
     if (!text) {
         Log::Error("chart cannot be played: " + std::string(resourcePath) + ": no such resource");

@@ -50,6 +50,10 @@ void CheckShape(const Week& w, std::string_view source, std::vector<std::string>
         {"jsonFilesHard", &w.jsonFilesHard},
     };
     for (const auto& [field, list] : charts) {
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (Status inside = Resources::CheckPath((*list)[i]); !inside)
+                errors.push_back(prefix + field + "[" + std::to_string(i) + "]: " + inside.error().Text());
+        }
         if (list->size() != w.songs.size()) {
             errors.push_back(prefix + field + ": " + std::to_string(list->size()) +
                              " charts for " + std::to_string(w.songs.size()) + " songs");

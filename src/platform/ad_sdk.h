@@ -36,10 +36,14 @@ struct AdPlacement {
 
 // One SDK event. A handler subscribed with an owner runs only while that owner lives: the
 // subscription is never removed by the subscriber, but a destroyed behaviour is never called.
+// The handlers of owners that are gone are let go at the next subscription (each battle's
+// managers subscribe anew) as well as when the event fires, so an event that never fires does
+// not keep every finished battle's handlers.
 template <class... Args>
 class AdEvent {
 public:
     void Subscribe(const Object& owner, std::function<void(Args...)> handler) {
+        std::erase_if(handlers_, [](const Entry& e) { return !e.life->alive; });
         handlers_.push_back({owner.LifeToken(), std::move(handler)});
     }
     // Raised by the SDK on the main thread; every live handler runs, in subscription order.

@@ -44,8 +44,20 @@ void SetRoots(std::vector<std::filesystem::path> roots) {
 
 std::uint64_t RootsVersion() { return rootsVersion; }
 
+Status CheckPath(std::string_view path) {
+    const std::filesystem::path p{std::string(path)};
+    if (p.has_root_path())
+        return Error("\"" + std::string(path) + "\" is not a resource path: it names a place outside the game's resources");
+    // Lexically, so a name that is not there yet is judged the same way.
+    const std::filesystem::path normal = p.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..")
+        return Error("\"" + std::string(path) + "\" is not a resource path: it climbs out of the game's resources");
+    return {};
+}
+
 std::optional<std::filesystem::path> Find(std::string_view path) {
     static const char* suffixes[] = {"", ".json", ".txt"};
+    if (!CheckPath(path)) return std::nullopt;
     for (const auto& root : Roots()) {
         for (const char* suffix : suffixes) {
             std::filesystem::path candidate = root / (std::string(path) + suffix);

@@ -21,7 +21,12 @@ void SetRoots(std::vector<std::filesystem::path> roots);
 // Counts the calls of SetRoots, so that what was read from the old roots can be read again.
 std::uint64_t RootsVersion();
 
-// The file for a resource path: tried as given, then with ".json" and ".txt" appended.
+// Resource paths stay inside their roots: an error naming the path when it is absolute or climbs
+// out of its root ("../../etc/passwd", "charts/../../x"); nothing for any other.
+Status CheckPath(std::string_view path);
+
+// The file for a resource path: tried as given, then with ".json" and ".txt" appended. Nothing
+// for a path CheckPath refuses.
 std::optional<std::filesystem::path> Find(std::string_view path);
 
 // The text of a resource, or nothing when no root has it.

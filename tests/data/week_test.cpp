@@ -127,6 +127,36 @@ TEST_F(WeekResources, LoadsWeeksByNameAndResolvesTheirTemplates) {
     EXPECT_EQ(missing.error().lines, (std::vector<std::string>{"Weeks/week9: no such resource"}));
 }
 
+// Resource paths stay inside the resource folders: a week whose chart paths climb out or name an
+// absolute place is refused by name, and nothing outside is ever read through a resource path.
+TEST_F(WeekResources, PathsThatLeaveTheResourceFoldersAreRefusedByName) {
+    dir.Write("inside/charts/a.json", "{}");
+    dir.Write("outside.json", R"({"song": {"song": "x", "notes": [], "bpm": 100, "needsVoices": true, "speed": 1}})");
+    Resources::SetRoots({dir.path / "inside"});
+    std::string week = kWeek2;
+    const std::string absolute = (dir.path / "outside.json").string();
+    week.replace(week.find("charts/a/a-hard.json"), 20, "../../etc/passwd");
+    week.replace(week.find("charts/b/b-hard.json"), 20, absolute);
+    WeekResult r = MapWeek(week, "Weeks/week2");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().lines,
+              (std::vector<std::string>{
+                  "Weeks/week2: jsonFilesHard[0]: \"../../etc/passwd\" is not a resource path: it climbs out of the "
+                  "game's resources",
+                  "Weeks/week2: jsonFilesHard[1]: \"" + absolute +
+                      "\" is not a resource path: it names a place outside the game's resources"}));
+
+    for (const std::string& path : {std::string("../outside"), std::string("charts/../../outside.json"), absolute}) {
+        EXPECT_FALSE(Resources::Find(path)) << path;
+        EXPECT_FALSE(Resources::LoadText(path)) << path;
+        ChartResult chart = LoadChart(path);
+        ASSERT_FALSE(chart) << path;
+        EXPECT_NE(chart.error().Text().find("is not a resource path"), std::string::npos) << chart.error().Text();
+    }
+    EXPECT_TRUE(Resources::Find("charts/a")) << "a path inside is found as before";
+    EXPECT_TRUE(Resources::Find("charts/../charts/a")) << "and one that stays inside on its way";
+}
+
 // Every week record the game ships maps, and every chart it names can be played.
 TEST(ShippedContent, WeeksAndTheirChartsRead) {
     Log::SetConsoleLevel("off");

@@ -14,18 +14,47 @@ const types = {
 };
 
 // `hold(pathname)` (tests only) may return a promise: that file is answered once it settles.
+// A request that cannot be read (a broken escape, a NUL) is answered 400, one that leads outside the
+// folder (by "..", or by a symbolic link inside it) 403; the server keeps serving either way.
 export function serve(root, port = 0, { hold } = {}) {
-  const base = path.resolve(root);
+  const base = fs.realpathSync(path.resolve(root));
+  const inside = (p) => p === base || p.startsWith(base + path.sep);
   const server = http.createServer(async (req, res) => {
+    try {
+      await answer(req, res);
+    } catch (e) {
+      if (!res.headersSent) res.writeHead(400, { 'Content-Type': 'text/plain' });
+      res.end(`bad request: ${e.message}`);
+    }
+  });
+  const answer = async (req, res) => {
     const url = new URL(req.url, 'http://localhost');
     if (hold) await hold(url.pathname);
-    let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
-    // Nothing outside the build folder is served, whatever the path says.
-    if (file !== base && !file.startsWith(base + path.sep)) {
+    let name;
+    try {
+      name = decodeURIComponent(url.pathname);
+    } catch {
+      res.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request: the path is not a well-formed address');
+      return;
+    }
+    if (name.includes('\0')) {
+      res.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request: the path holds a NUL');
+      return;
+    }
+    let file = path.normalize(path.join(base, name));
+    // Nothing outside the build folder is served, whatever the path says or a link inside points at.
+    if (!inside(file)) {
       res.writeHead(403).end();
       return;
     }
-    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
+    if (fs.existsSync(file)) {
+      const real = fs.realpathSync(file);
+      if (!inside(real)) {
+        res.writeHead(403).end();
+        return;
+      }
+      if (fs.statSync(real).isDirectory()) file = path.join(file, 'index.html');
+    }
     fs.stat(file, (err, stat) => {
       if (err || !stat.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
@@ -55,7 +84,7 @@ export function serve(root, port = 0, { hold } = {}) {
         res.end(body);
       });
     });
-  });
+  };
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
