@@ -2,6 +2,9 @@
 #include "app/progress_json.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "scenes/battle_dialogue.h"
 #include "scenes/battle_end_parts.h"
 #include "scenes/battle_scene.h"
 #include "scenes/survivors.h"
@@ -112,6 +116,11 @@ std::string ReportJson(const Figures& f) {
     return o.str();
 }
 
+// The dialogue's controls: a script that clicks one taps through the dialogue itself.
+bool IsDialogueControl(const std::string& name) {
+    return name == scenes::kContinueButton;
+}
+
 }  // namespace
 
 // The report of a battle that could not be played: why, and no result.
@@ -125,10 +134,21 @@ bool WriteReport(const std::string& where, const std::string& json) {
         std::cout << json << std::flush;
         return true;
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(where, ec)) {
+        Log::Error("cannot write the report to " + where + ": it is a folder");
+        return false;
+    }
+    errno = 0;
     std::ofstream out(where);
-    out << json;
     if (!out) {
-        Log::Error("cannot write the report to " + where);
+        Log::Error("cannot write the report to " + where + ": " + std::strerror(errno ? errno : EIO));
+        return false;
+    }
+    out << json;
+    out.flush();
+    if (!out) {
+        Log::Error("cannot write the report to " + where + ": " + std::strerror(errno ? errno : EIO));
         return false;
     }
     return true;
@@ -150,6 +170,7 @@ int RunBattle(Face& face, const BattleRun& run) {
     // script can pause and resume. A click of the start control, which comes before the song, and
     // of the out-of-health panel's give-up control count seconds since the run began.
     std::vector<ScriptLine> runClock, songClock;
+    bool scriptStarts = false, scriptReads = false;
     if (!run.script.empty()) {
         std::string error;
         auto text = ReadScriptFile(run.script, error);
@@ -162,14 +183,20 @@ int RunBattle(Face& face, const BattleRun& run) {
                                   "battle's script times its lines on the battle's clock");
         }
         for (ScriptLine& l : parsed.lines) {
-            const bool start = l.event.kind == InputEvent::Kind::ClickNamed &&
-                               (l.event.name == scenes::kStartButton || l.event.name == scenes::kGiveUpButton);
-            (start ? runClock : songClock).push_back(std::move(l));
+            const bool click = l.event.kind == InputEvent::Kind::ClickNamed;
+            const bool start = click && l.event.name == scenes::kStartButton;
+            const bool reads = click && IsDialogueControl(l.event.name);
+            scriptStarts = scriptStarts || start;
+            scriptReads = scriptReads || reads;
+            (start || reads || (click && l.event.name == scenes::kGiveUpButton) ? runClock : songClock)
+                .push_back(std::move(l));
         }
     }
-    // Nobody plays an autoplayed battle, so nobody would press its start control either.
-    // A replay clicks its own start control when the recording did.
-    const bool autoStart = (face.headless || run.autoplay) && runClock.empty() && !run.faceScript && !run.replay;
+    // Nobody plays an autoplayed battle, so nobody would press its start control either; nor
+    // would anybody read its dialogue, unless the script taps through it itself. A replay clicks
+    // its own start control when the recording did.
+    const bool autoStart = (face.headless || run.autoplay) && !scriptStarts && !run.faceScript && !run.replay;
+    const bool autoRead = (autoStart || run.autoplay) && !scriptReads;
 
     scenes::RegisterBattleScene();
     scenes::CreateSurvivors();
@@ -181,7 +208,11 @@ int RunBattle(Face& face, const BattleRun& run) {
     bool over = false;
     constexpr int kResultFrames = 3;
     int framesAfterOver = 0;
+    // Per battle of the run (a restart or the next song loads a new one): whether its start
+    // control was clicked, and the run times it began and its song started at.
+    Ref<GameManager> battle;
     bool startClicked = false;
+    double battleSince = 0, songSince = -1;
     GameManager::onBattleOver = [&over] { over = true; };
     Figures figures;
     double frozenSeconds = 0;  // real time spent frozen since the song started
@@ -229,19 +260,22 @@ int RunBattle(Face& face, const BattleRun& run) {
                 setUpError = "the battle cannot be played: " + gm->setUpError;
                 break;
             }
-            if (maxSeconds < 0 && face.headless) {
-                const double length = gm->songInst && gm->songInst->clip ? gm->songInst->clip->length : 0;
-                maxSeconds = length + 3.5 + 60;
-            }
             // A replay's clock starts where the recorded battle's did.
             if (run.replay && maxSeconds > 0) maxSeconds += run.replay->startUnscaledTime;
         }
+        if (gm != battle.Get()) {
+            battle = gm;
+            startClicked = false;
+            battleSince = Time::unscaledTime;
+            songSince = -1;
+        }
+        if (gm && songSince < 0 && gm->songStartTime >= 0) songSince = Time::unscaledTime;
         // Headless with no start of its own: the story's dialogue is read through and the start
-        // control clicked as soon as the start panel shows.
+        // control clicked as soon as the start panel shows, in every battle of the run.
         // (Autoplay reads it through too.)
-        if ((autoStart || run.autoplay) && gm && !gm->gameStarted) Autoplay::ContinueDialogue();
+        if (autoRead && gm && !gm->gameStarted) Autoplay::ContinueDialogue();
         if (autoStart && gm && !gm->gameStarted && !startClicked) {
-            if (engine.Find(scenes::kStartButton)) {
+            if (engine.Clickable(scenes::kStartButton)) {
                 InputEvent click;
                 click.kind = InputEvent::Kind::ClickNamed;
                 click.name = scenes::kStartButton;
@@ -268,7 +302,14 @@ int RunBattle(Face& face, const BattleRun& run) {
         }
 #endif
         if (!gm) continue;
-        if (maxSeconds > 0 && Time::unscaledTime >= maxSeconds) {
+        // A battle that reached its result has ended by itself: the cap is for one that cannot.
+        double cap = maxSeconds;
+        if (cap <= 0 && face.headless) {
+            const double length = gm->songInst && gm->songInst->clip ? gm->songInst->clip->length : 0;
+            const int revives = UiManager::instance ? UiManager::instance->revives : 0;
+            cap = songSince < 0 ? battleSince + DefaultCap::kBeforeSong : songSince + length + DefaultCap::kAfterSong + DefaultCap::kPerRevive * revives;
+        }
+        if (cap > 0 && gm->result.empty() && Time::unscaledTime >= cap) {
             Log::Error("battle stopped after " + Number(Time::unscaledTime) +
                        " s: it did not end by itself (paused, out of health, or never started)");
             status = 3;

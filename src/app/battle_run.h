@@ -22,10 +22,21 @@ struct BattleRun {
     double offsetMs = 0;
     std::string script;          // lines of input; times in song seconds (see battle_run.cpp)
     std::string report;          // a file, or "-" for standard output; empty: none
-    double maxSeconds = -1;
+    double maxSeconds = -1;      // run-clock seconds; < 0: headless, a cap that leaves room for
+                                 // the dialogue, the song and its revives (see DefaultCap)
     std::optional<Replay> replay;  // play this recorded battle back instead (--replay)
     std::string replayFile;        // where it was read from
-    bool faceScript = false;     // the face plays a script of its own (then it starts the battle)      // run-clock seconds; < 0: the song's length plus a minute, headless only
+    bool faceScript = false;     // the face plays a script of its own (then it starts the battle)
+};
+
+// The cap of a headless battle without --max-seconds, in run seconds: a battle that cannot end
+// (paused, out of health with no video, never started) stops, and one that can end always has
+// room to, at any frame rate: the dialogue and the start panel get kBeforeSong, the song its
+// length plus kAfterSong, and each revive kPerRevive more (its count-down and video).
+struct DefaultCap {
+    static constexpr double kBeforeSong = 300;
+    static constexpr double kAfterSong = 60;
+    static constexpr double kPerRevive = 30;
 };
 
 int RunBattle(Face& face, const BattleRun& run);

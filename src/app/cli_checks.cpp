@@ -45,11 +45,11 @@ CLI::Validator WholeNumber(std::function<long long()> max, long long min, std::f
             if (*v < min || *v > max()) return "'" + s + "' is out of range: " + range();
             return {};
         },
-        "INT");
+        "");
 }
 
 CLI::Validator AnyWholeNumber() {
-    return CLI::Validator([](std::string& s) -> std::string { return ReadWhole(s) ? "" : NotWhole(s); }, "INT");
+    return CLI::Validator([](std::string& s) -> std::string { return ReadWhole(s) ? "" : NotWhole(s); }, "");
 }
 
 CLI::Validator PositiveNumber(std::string unit) {
@@ -60,12 +60,12 @@ CLI::Validator PositiveNumber(std::string unit) {
             if (*v <= 0) return "'" + s + "' is not above 0 " + unit;
             return {};
         },
-        "NUMBER");
+        "");
 }
 
 CLI::Validator AnyNumber() {
     return CLI::Validator(
-        [](std::string& s) -> std::string { return ReadNumber(s) ? "" : "'" + s + "' is not a number"; }, "NUMBER");
+        [](std::string& s) -> std::string { return ReadNumber(s) ? "" : "'" + s + "' is not a number"; }, "");
 }
 
 CLI::Validator MillisecondRange() {
@@ -79,7 +79,9 @@ CLI::Validator MillisecondRange() {
             if (*a > *b) return "the least frame time comes first: '" + s + "' has MIN above MAX";
             return {};
         },
-        "MIN:MAX");
+        "");
 }
+
+int ParseFailed(const CLI::App& cli, const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
 
 }  // namespace bd::app

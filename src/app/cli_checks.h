@@ -5,6 +5,8 @@
 #include <string>
 
 namespace CLI {
+class App;
+class ParseError;
 class Validator;
 }
 
@@ -22,5 +24,9 @@ CLI::Validator PositiveNumber(std::string unit);
 CLI::Validator AnyNumber();
 // "MIN:MAX" in milliseconds: two numbers above 0, MIN no more than MAX.
 CLI::Validator MillisecondRange();
+
+// What every command does with a line it cannot parse: the help (status 0) or the message and
+// "Run with --help" on standard error (status 2, the same for every command and every mistake).
+int ParseFailed(const CLI::App& cli, const CLI::ParseError& e);
 
 }  // namespace bd::app

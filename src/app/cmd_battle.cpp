@@ -21,61 +21,73 @@ std::string FreePlayChoices() {
     return out.empty() ? std::string("(none: no week can be played)") : out;
 }
 
+std::string Seconds(double s) { return std::to_string(static_cast<int>(s)) + " s"; }
+
 }  // namespace
 
 int BattleCommand(int argc, char** argv) {
     CLI::App cli{"Plays one battle of the battle scene, started directly (a story song with --week, or a free-play "
                  "song with --free-play).",
-                 "battle"};
+                 "beatduel battle"};
     RunOptions options;
     AddRunOptions(cli, options);
     // A battle's script counts in song seconds: the shared --script (run seconds) gives way.
     cli.remove_option(cli.get_option("--script"));
     BattleRun run;
     auto* week = cli.add_option("--week", run.week, "Story mode: the week to play")
+                     ->type_name("N")
                      ->check(WholeNumber([] { return static_cast<long long>(Roster::Current().Count()) - 1; }, 0, [] {
                          const int n = Roster::Current().Count();
                          return n > 0 ? "weeks are 0 to " + std::to_string(n - 1) : std::string("there are no weeks");
                      }));
     cli.add_option("--song", run.song, "Story mode: the song, by name or position in the week (default: the first)")
+        ->type_name("SONG")
         ->needs(week);
     cli.add_option("--difficulty", run.difficulty, "Story mode: easy, normal or hard")
-        ->check(CLI::IsMember({"easy", "normal", "hard"}))
+        ->type_name("LEVEL")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}).description(""))
         ->needs(week);
     cli.add_option("--free-play", run.freePlay, "Free play: any song of a week, by name (as the free-play list offers them)")
+        ->type_name("SONG")
         ->check(CLI::Validator(
             [](std::string& song) -> std::string {
                 if (Roster::Current().FreePlaySong(song)) return {};
                 return (song.empty() ? std::string("a song name is needed") : "'" + song + "' is not a song of any week") +
                        "; free play takes one of: " + FreePlayChoices();
             },
-            "SONG"))
+            ""))
         ->excludes(week);
     auto* autoplay = cli.add_flag("--autoplay", run.autoplay, "Press every player note on the beat");
     cli.add_option("--offset-ms", run.offsetMs, "With --autoplay: press this many ms late (negative: early)")
+        ->type_name("MS")
         ->check(AnyNumber())
         ->needs(autoplay);
     cli.add_option("--script", run.script,
                    "Input lines '<seconds> <action> <args>' on the battle's clock: song seconds, and real seconds "
-                   "while the game is frozen (clicks of StartButton and GiveUpButton count run seconds)");
+                   "while the game is frozen (clicks of StartButton, ContinueButton and GiveUpButton count run seconds)")
+        ->type_name("FILE");
     std::string replayFile;
     auto* replayOption =
         cli.add_option("--replay", replayFile,
                        "Play a recorded battle back (a file of the replays folder): the same presses at the same "
                        "moments, no rewards")
+            ->type_name("FILE")
             ->excludes(week)
             ->excludes(autoplay);
     cli.get_option("--free-play")->excludes(replayOption);
     cli.get_option("--script")->excludes(replayOption);
-    cli.add_option("--report", run.report, "Write a JSON report at the end to FILE, or - for standard output");
+    cli.add_option("--report", run.report, "Write a JSON report at the end to FILE, or - for standard output")
+        ->type_name("FILE");
     cli.add_option("--max-seconds", run.maxSeconds,
-                   "Stop a battle still running after N seconds (default headless: the song's length plus 60)")
+                   "Stop a battle that has not reached its result after N seconds of run time (exit status 3). Default "
+                   "headless: " + Seconds(DefaultCap::kBeforeSong) + " for the dialogue and start panel, then the song's length plus " +
+                       Seconds(DefaultCap::kAfterSong) + ", plus " + Seconds(DefaultCap::kPerRevive) + " a revive")
+        ->type_name("SECONDS")
         ->check(PositiveNumber("seconds"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = cli.exit(e);  // the help, or the message on standard error
-        if (code == 0) return 0;
+        if (ParseFailed(cli, e) == 0) return 0;  // the help, or the message on standard error
         // Whoever reads the report still gets JSON: where the line asked for it, if it did.
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_checks.h"
 #include "app/commands.h"
 #include "data/chart.h"
 
@@ -57,10 +58,14 @@ void Warn(const std::string& file, const Root& root) {
 int CheckChartCommand(int argc, char** argv) {
     CLI::App cli{"Checks chart files and reports every problem with its key path; odd notes the game still plays "
                  "get a warning line. Exit status 1 when any chart is bad.",
-                 "check-chart"};
+                 "beatduel check-chart"};
     std::vector<std::string> files;
-    cli.add_option("FILE", files, "Chart files (JSON)")->required();
-    CLI11_PARSE(cli, argc, argv);
+    cli.add_option("FILE", files, "Chart files (JSON, up to 16 MiB each)")->type_name("")->required();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return ParseFailed(cli, e);
+    }
 
     int bad = 0;
     for (const std::string& file : files) {

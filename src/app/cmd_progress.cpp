@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/cli_checks.h"
 #include "app/commands.h"
 #include "app/progress_json.h"
 #include "platform/log.h"
@@ -60,19 +61,24 @@ int Reset(const std::string& dataDirOption) {
 }  // namespace
 
 int ProgressCommand(int argc, char** argv) {
-    CLI::App cli{"Saved progress: show it, or start over", "progress"};
-    cli.require_subcommand(1);
+    CLI::App cli{"Saved progress: show it, or start over", "beatduel progress"};
+    cli.require_subcommand(0, 1);
     std::string dataDir;
     const std::string where = "Folder of the saved progress (default: " + Store::DataDir().string() + ")";
     CLI::App* show = cli.add_subcommand("show", "Print every saved key and value as JSON (reads only)");
-    show->add_option("--data-dir", dataDir, where);
+    show->add_option("--data-dir", dataDir, where)->type_name("DIR");
     CLI::App* reset = cli.add_subcommand("reset", "Start over: the store moves to a copy beside it, asking nothing");
-    reset->add_option("--data-dir", dataDir, where);
+    reset->add_option("--data-dir", dataDir, where)->type_name("DIR");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = cli.exit(e);
-        return code == 0 ? 0 : 2;
+        return ParseFailed(cli, e);
+    }
+    if (!show->parsed() && !reset->parsed()) {
+        std::fprintf(stderr,
+                     "beatduel progress: a subcommand is required: show (print the saved progress as JSON) or reset "
+                     "(start over, keeping a copy)\nRun with --help for more information.\n");
+        return 2;
     }
     Log::SetConsoleLevel("warn");
     if (show->parsed()) return Show(dataDir);

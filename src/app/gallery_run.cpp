@@ -66,6 +66,7 @@ struct GalleryRun::Check {
 void AddGalleryOptions(CLI::App& cli, RunOptions& options, GalleryRun& gallery) {
     auto* galleryFlag = cli.add_flag("--gallery", options.gallery, "Show every picture of the art in a grid with its name (arrow keys turn the pages)");
     cli.add_option("--gallery-page", gallery.page, "With --gallery: the page to open on (from 1)")
+        ->type_name("N")
         ->check(WholeNumber(1, 1000000, "pages count from 1"))
         ->needs(galleryFlag);
     cli.add_flag("--gallery-check", gallery.check,

@@ -77,6 +77,13 @@ int RunGameFromStart(Face& face, const GameRun& run) {
             Log::Info("headless with no script: the game was started; give --script to drive it");
             break;
         }
+        if (run.afterScriptSeconds > 0 && face.headless && face.headless->ScriptEndedAt() >= 0 &&
+            Time::unscaledTime >= face.headless->ScriptEndedAt() + run.afterScriptSeconds) {
+            Log::Error("game stopped " + std::to_string(static_cast<int>(run.afterScriptSeconds)) +
+                       " s after the script's last line: it has no quit (end it with quit, or give --max-seconds)");
+            status = 3;
+            break;
+        }
         if (run.maxSeconds > 0 && Time::unscaledTime >= run.maxSeconds) {
             Log::Error("game stopped after " + std::to_string(Time::unscaledTime) + " s (--max-seconds)");
             status = 3;

@@ -12,9 +12,12 @@ struct GameRun {
     double maxSeconds = 0;  // run-clock seconds; 0: no limit
     // Headless with nothing to drive the game: run this long, then end (status 0).
     double idleSeconds = 0;
+    // Headless with a script that never quits: end this long after its last line (status 3).
+    double afterScriptSeconds = 0;
 };
 
-// Exit status: 0; 3 when a script's wait timed out or --max-seconds stopped the run.
+// Exit status: 0; 3 when a script's wait timed out, a script without quit ran out, or
+// --max-seconds stopped the run.
 int RunGameFromStart(Face& face, const GameRun& run);
 
 }  // namespace bd::app

@@ -50,6 +50,9 @@ int RunAdsDemo(Face& face, const RunOptions& options) {
 
 }  // namespace
 
+// Headless, a script that never quits ends this long after its last line.
+constexpr double kAfterScriptSeconds = 60;
+
 int RunGame(int argc, char** argv) {
     CLI::App cli{"Beat Duel: a rhythm game. Without a command, beatduel starts the game at its menus, in a window "
                  "(or headless with --headless).",
@@ -62,6 +65,10 @@ int RunGame(int argc, char** argv) {
         "  play          The same as no command: the game");
     RunOptions options;
     AddRunOptions(cli, options);
+    cli.get_option("--script")->description(
+        "Scripted input: lines '<seconds> <action> <args>' (see README.md). Headless, a script without quit ends " +
+        std::to_string(static_cast<int>(kAfterScriptSeconds)) +
+        " s of run time after its last line (exit status 3) unless --max-seconds is given");
     cli.add_flag("--demo", options.demo, "Run the engine demo scene");
     bool adsDemo = false;
     cli.add_flag("--ads-demo", adsDemo, "Run the ads test scene (see --ads)");
@@ -70,11 +77,12 @@ int RunGame(int argc, char** argv) {
     GameRun game;
     cli.add_flag("--autoplay", game.autoplay, "Play every battle the menus start by autoplay (its dialogue and start panel included)");
     cli.add_option("--max-seconds", game.maxSeconds, "Stop the game after N seconds of run time (exit status 3)")
+        ->type_name("SECONDS")
         ->check(PositiveNumber("seconds"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return ParseFailed(cli, e);
     }
     // The game begins at the consent scene: its pictures are rasterized while the window opens.
     WindowOptions window;
@@ -90,6 +98,7 @@ int RunGame(int argc, char** argv) {
             return RunDemo(f);
         }
         if (f.headless && options.script.empty() && game.maxSeconds <= 0) game.idleSeconds = 2;
+        if (f.headless && !options.script.empty() && game.maxSeconds <= 0) game.afterScriptSeconds = kAfterScriptSeconds;
         return RunGameFromStart(f, game);
     });
 }

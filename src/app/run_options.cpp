@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <sstream>
 
 #include "app/cli_checks.h"
 #include "menus/settings_page.h"
@@ -21,19 +25,24 @@ namespace bd::app {
 void AddRunOptions(CLI::App& cli, RunOptions& o) {
     cli.add_flag("--headless", o.headless, "Run without a window: fixed frame step, silent audio");
     cli.add_option("--fps", o.fps, "Frames per second of the headless step (1 to 1000)")
+        ->type_name("N")
         ->check(WholeNumber(1, 1000, "frames per second are 1 to 1000"));
-    cli.add_option("--script", o.script, "Scripted input: lines '<seconds> <action> <args>'");
+    cli.add_option("--script", o.script, "Scripted input: lines '<seconds> <action> <args>'")->type_name("FILE");
     cli.add_option("--seed", o.seed, "Seed of the random numbers")
+        ->type_name("N")
         ->check(WholeNumber(0, std::numeric_limits<long long>::max(), "a seed is a whole number from 0"));
     cli.add_option("--jitter-ms", o.jitterMs,
                    "Frame times drawn from MIN:MAX milliseconds (in a window: each frame lasts at least that)")
+        ->type_name("MIN:MAX")
         ->check(MillisecondRange());
-    cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress")->type_name("DIR");
     cli.add_option("--audio-offset-ms", o.audioOffsetMs,
                    "The player's audio offset for this run, -200 to 200 ms (default: the one saved on the settings page)")
+        ->type_name("MS")
         ->check(WholeNumber(-200, 200, "an audio offset is -200 to 200 ms"));
     cli.add_option("--ads", o.ads, "Simulated ads: fill, nofill, fail or skip")
-        ->check(CLI::IsMember({"fill", "nofill", "fail", "skip"}));
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"fill", "nofill", "fail", "skip"}).description(""));
 }
 
 int RunOnFace(const RunOptions& options, Face& face, const std::function<int(Face&)>& run) {
@@ -46,18 +55,70 @@ int RunOnFace(const RunOptions& options, Face& face, const std::function<int(Fac
     const int status = run(face);
     Engine::Get().Reset();
     Engine::Get().SetBackend(nullptr);
+    // Closes the store before its throw-away folder goes with the face.
+    if (!face.scratchData.Path().empty()) Store::SetDataDir(face.scratchData.Path());
     return status;
 }
 
+ThrowAwayFolder& ThrowAwayFolder::operator=(ThrowAwayFolder&& other) noexcept {
+    if (this != &other) {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        path_ = std::move(other.path_);
+        other.path_.clear();
+    }
+    return *this;
+}
+
+ThrowAwayFolder::~ThrowAwayFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+bool ThrowAwayFolder::Make(std::string& why) {
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        why = "no temporary folder (" + ec.message() + ")";
+        return false;
+    }
+    std::string pattern = (tmp / "beatduel-headless-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        why = "cannot make a folder in " + tmp.string() + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    path_ = pattern;
+    return true;
+}
+
 Face MakeFace(const RunOptions& o) { return MakeFace(o, WindowOptions{}); }
+
+namespace {
+
+// Points the store at a throw-away folder for a headless run that names no folder of its own.
+void UseThrowAwayData(Face& face) {
+    std::string why;
+    if (!face.scratchData.Make(why)) {
+        face.error = "headless without --data-dir needs a throw-away folder for its progress: " + why;
+        return;
+    }
+    Store::SetDataDir(face.scratchData.Path());
+    Log::Info("headless: progress goes to a throw-away folder (give --data-dir DIR to keep it)");
+}
+
+// The game's clock runs the player's offset behind the music, in every battle of the run. Read
+// once the store's folder is settled, so that a headless run never opens the player's own store.
+void SetPlayerOffset(const RunOptions& o) {
+    const int offsetMs = o.audioOffsetMs != RunOptions::kNoAudioOffset ? o.audioOffsetMs : SettingsPage::StoredOffsetMs();
+    Audio::SetPlayerOffset(offsetMs / 1000.0);
+}
+
+}  // namespace
 
 Face MakeFace(const RunOptions& o, const WindowOptions& window) {
     Face face;
     Random::Seed(o.seed);
     if (!o.dataDir.empty()) Store::SetDataDir(o.dataDir);
-    // The game's clock runs the player's offset behind the music, in every battle of the run.
-    const int offsetMs = o.audioOffsetMs != RunOptions::kNoAudioOffset ? o.audioOffsetMs : SettingsPage::StoredOffsetMs();
-    Audio::SetPlayerOffset(offsetMs / 1000.0);
     double jitterMin = 0, jitterMax = 0;
     if (!o.jitterMs.empty()) {
         char colon = 0;
@@ -87,9 +148,17 @@ Face MakeFace(const RunOptions& o, const WindowOptions& window) {
         noisy.jitterMaxMs = jitterMax;
         noisy.jitterSeed = o.seed;
         face.backend = CreateWindowBackend(noisy, whyNot);
-        if (face.backend) return face;
+        if (face.backend) {
+            SetPlayerOffset(o);
+            return face;
+        }
         Log::Warn("no window: " + whyNot + "; running headless");
     }
+    if (o.dataDir.empty()) {
+        UseThrowAwayData(face);
+        if (!face.error.empty()) return face;
+    }
+    SetPlayerOffset(o);
     auto headless = std::make_unique<HeadlessBackend>(o.fps);
     if (!o.jitterMs.empty()) headless->SetJitter(jitterMin, jitterMax, o.seed);
     headless->SetScript(std::move(script));

@@ -1,6 +1,7 @@
 #pragma once
 // Options shared by every command that runs scenes (the game, the demo, a battle).
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,10 +37,30 @@ void AddRunOptions(CLI::App& cli, RunOptions& options);
 
 // The face to run on: a window unless --headless or no window can be opened (the log says why).
 // `headless` points at the headless face when that is what was made.
+// A folder made for one run and removed with it (with everything in it).
+class ThrowAwayFolder {
+public:
+    ThrowAwayFolder() = default;
+    ThrowAwayFolder(const ThrowAwayFolder&) = delete;
+    ThrowAwayFolder& operator=(const ThrowAwayFolder&) = delete;
+    ThrowAwayFolder(ThrowAwayFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    ThrowAwayFolder& operator=(ThrowAwayFolder&& other) noexcept;
+    ~ThrowAwayFolder();
+    // Makes a new folder under the temporary folder; false (and `why`) when it cannot.
+    bool Make(std::string& why);
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A headless run is played by nobody: without --data-dir its progress goes to a throw-away
+// folder, never to the player's own saved progress.
 struct Face {
     std::unique_ptr<Backend> backend;
     HeadlessBackend* headless = nullptr;
     std::string error;  // set when the options cannot be used (a bad script, say)
+    ThrowAwayFolder scratchData;  // the headless run's data folder when none was given
 };
 Face MakeFace(const RunOptions& options);
 

@@ -104,8 +104,9 @@ ChartResult MapChart(const std::string& text, std::string_view source) {
 }
 
 ChartResult ReadChartFile(const std::string& file) {
-    auto text = Resources::ReadFile(file);
-    if (!text) return Error(file + ": cannot be read");
+    std::string why;
+    auto text = Resources::ReadFileUpTo(file, kChartFileLimitBytes, why);
+    if (!text) return Error(file + ": cannot be read: " + why);
     return MapChart(*text, file);
 }
 

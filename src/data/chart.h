@@ -63,7 +63,10 @@ using ChartResult = Result<Root>;
 // Maps chart text; `source` names it in the errors. Uses one long-lived parser per thread.
 ChartResult MapChart(const std::string& text, std::string_view source);
 
-// Reads the chart file at a path on disk (what `beatduel check-chart` does).
+// Reads the chart file at a path on disk (what `beatduel check-chart` does). A file larger than
+// kChartFileLimitBytes is refused unread past that: the game's charts are a few kilobytes, and a
+// device or a huge file must not fill the memory.
+inline constexpr std::uint64_t kChartFileLimitBytes = 16 * 1024 * 1024;
 ChartResult ReadChartFile(const std::string& file);
 
 // Loads the chart resource at a packed-resource path ("charts/rusher/rusher-hard.json"). A chart

@@ -1,6 +1,9 @@
 #include "platform/resources.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -74,6 +77,35 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return std::move(text).str();
+}
+
+std::optional<std::string> ReadFileUpTo(const std::filesystem::path& file, std::uint64_t maxBytes, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        why = "it is a folder, not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    std::array<char, 65536> buf;
+    while (in) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        text.append(buf.data(), static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes) {
+            why = "it is larger than " + (maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
+                                                                         : std::to_string(maxBytes) + " bytes");
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        why = "a read failed";
+        return std::nullopt;
+    }
+    return text;
 }
 
 namespace {

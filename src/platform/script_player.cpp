@@ -12,6 +12,7 @@ void ScriptPlayer::SetScript(std::vector<ScriptLine> lines) {
     next_ = 0;
     waitSince_ = -1;
     failure_.clear();
+    endedAt_ = -1;
 }
 
 void ScriptPlayer::Poll(double now, std::vector<InputEvent>& out) {
@@ -48,6 +49,7 @@ void ScriptPlayer::Poll(double now, std::vector<InputEvent>& out) {
         }
         break;
     }
+    if (endedAt_ < 0 && !script_.empty() && next_ >= script_.size()) endedAt_ = now;
 }
 
 }  // namespace bd

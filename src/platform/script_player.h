@@ -29,6 +29,8 @@ public:
     void Poll(double now, std::vector<InputEvent>& out);
     // Why the script could not go on; empty while it runs.
     const std::string& Failure() const { return failure_; }
+    // The run time its last line ran at; < 0 while lines remain (or there is no script).
+    double EndedAt() const { return endedAt_; }
 
 private:
     std::vector<ScriptLine> script_;
@@ -36,6 +38,7 @@ private:
     double offset_ = 0;
     double waitSince_ = -1;  // run time the current wait began; < 0: none
     std::string failure_;
+    double endedAt_ = -1;
 };
 
 }  // namespace bd

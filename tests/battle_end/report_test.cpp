@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "data/roster.h"
+
 namespace bd::test {
 namespace {
 
@@ -133,6 +135,96 @@ TEST_F(BattleReport, RevivesAreCounted) {
     ASSERT_EQ(parser.parse(run.out).get(report), simdjson::SUCCESS) << run.out;
     EXPECT_GE(report["revives"].get_int64().value(), 1) << run.out;
     EXPECT_GT(report["miss"].get_int64().value(), 0) << run.out;
+}
+
+struct Ending {
+    std::string result;  // "won", "lost", or "null"
+    bool stopped = false;
+    long long frames = 0;
+};
+
+Ending EndingOf(const Output& run) {
+    Ending e;
+    simdjson::dom::parser parser;
+    simdjson::dom::element report;
+    if (parser.parse(run.out).get(report) != simdjson::SUCCESS) return e;
+    std::string_view result;
+    e.result = report["result"].get_string().get(result) == simdjson::SUCCESS ? std::string(result) : "null";
+    e.stopped = report["stopped"].get_bool().value_unsafe();
+    e.frames = report["frames"].get_int64().value_unsafe();
+    return e;
+}
+
+// A battle that reached its result ended by itself, whenever --max-seconds comes after: caps that
+// fall among the result panel's last frames (one second each at --fps 1) never report both.
+TEST_F(BattleReport, AResultIsNeverReportedAsStopped) {
+    const Ending free = EndingOf(Program(Battle("--free-play tutorial --autoplay --fps 1")));
+    ASSERT_EQ(free.result, "won");
+    int won = 0;
+    for (long long cap = free.frames - 5; cap <= free.frames; ++cap) {
+        const Output run = Program(Battle("--free-play tutorial --autoplay --fps 1 --max-seconds " + std::to_string(cap)));
+        const Ending e = EndingOf(run);
+        EXPECT_FALSE(e.result == "won" && e.stopped) << "--max-seconds " << cap << ": " << run.out;
+        EXPECT_EQ(run.status, e.stopped ? 3 : 0) << run.out;
+        won += e.result == "won";
+    }
+    EXPECT_GE(won, 3) << "the caps reached past the result";
+}
+
+// The default cap leaves room for the dialogue, the start panel and the song at any frame rate:
+// at one frame a second every chart of every week plays to its result.
+TEST_F(BattleReport, EveryChartOfEveryWeekFinishesAtOneFrameASecond) {
+    const Roster& roster = Roster::Current();
+    int battles = 0;
+    for (int week = 0; week < roster.Count(); ++week) {
+        auto playable = roster.Playable(week);
+        ASSERT_TRUE(playable) << "week " << week;
+        for (size_t song = 0; song < (*playable)->songs.size(); ++song) {
+            for (const char* difficulty : {"easy", "normal", "hard"}) {
+                const std::string args = "--week " + std::to_string(week) + " --song " + std::to_string(song) +
+                                         " --difficulty " + difficulty + " --autoplay --fps 1";
+                const Output run = Program(Battle(args));
+                const Ending e = EndingOf(run);
+                EXPECT_EQ(e.result, "won") << args << ": " << run.out;
+                EXPECT_FALSE(e.stopped) << args << ": " << run.out;
+                ++battles;
+            }
+        }
+    }
+    EXPECT_GE(battles, 3 * roster.Count());
+}
+
+// The pause panel's restart loads a new battle: headless, its start control is pressed again and
+// the song plays to its result.
+TEST_F(BattleReport, ARestartedBattleIsStartedAgain) {
+    const auto script = dir / "restart.txt";
+    std::ofstream(script) << "2 press pause\n2.05 release pause\n3 click RestartButton\n";
+    const Output run = Program(Battle("--free-play tutorial --autoplay --script " + script.string()));
+    const Ending e = EndingOf(run);
+    EXPECT_EQ(e.result, "won") << run.out;
+    EXPECT_FALSE(e.stopped) << run.out;
+    EXPECT_EQ(run.status, 0);
+}
+
+// A script taps through a story song's dialogue itself: its clicks of ContinueButton count run
+// seconds (the song's clock stands at 0 until the song starts), and it presses Start after.
+TEST_F(BattleReport, AScriptTapsThroughTheDialogueAndStartsTheSong) {
+    const auto script = dir / "dialogue.txt";
+    {
+        std::ofstream out(script);
+        for (int i = 2; i <= 80; ++i) out << i * 0.5 << " click ContinueButton\n";
+        out << "45 click StartButton\n";
+    }
+    // Nobody presses a note: the song plays to its result on revives.
+    const Output run = Program(Battle("--week 6 --ads fill --script " + script.string()));
+    const Ending e = EndingOf(run);
+    EXPECT_NE(e.result, "null") << run.out;
+    EXPECT_FALSE(e.stopped) << run.out;
+    // Without the taps nothing reads the dialogue: the song never starts.
+    std::ofstream(script) << "45 click StartButton\n";
+    const Ending untapped = EndingOf(Program(Battle("--week 6 --ads fill --script " + script.string())));
+    EXPECT_TRUE(untapped.stopped);
+    EXPECT_EQ(untapped.result, "null");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "data/roster.h"
@@ -64,7 +65,7 @@ TEST(CheckChartCommand, ReportsEveryProblemAndCountsBadFiles) {
     EXPECT_EQ(r.out, bad.string() + ": song.notes[0].sectionNotes[0]: expected an array of at "
                                     "least 3 numbers\n" +
                          bad.string() + ": song.notes[1].sectionNotes: required key is missing\n" +
-                         none.string() + ": cannot be read\n" + "3 checked, 2 bad\n");
+                         none.string() + ": cannot be read: No such file or directory\n" + "3 checked, 2 bad\n");
 
     EXPECT_NE(Program("check-chart").status, 0) << "no file is a usage error";
 
@@ -227,6 +228,105 @@ TEST(BattleCommand, FreePlayTakesEverySongOfAWeekAndNamesThemWhenGivenAnother) {
         EXPECT_NE(bad.out.find("free play takes one of: "), std::string::npos) << bad.out;
         for (const std::string& song : roster.Songs()) EXPECT_NE(bad.out.find(song), std::string::npos) << song;
     }
+}
+
+// Every command's help names its values in words (N, FILE, MIN:MAX), never the parser's type
+// tags, and its usage line starts with the program's name.
+TEST(CommandLine, HelpNamesValuesPlainlyAndUsageNamesTheProgram) {
+    const std::regex tag(R"((INT|UINT|TEXT|FLOAT|NUMBER)(:|\b))");
+    for (const std::string command : {"", "battle ", "check-chart ", "progress "}) {
+        ProgramRun r = Program(command + "--help");
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_NE(r.out.find("Usage: beatduel " + command), std::string::npos) << r.out;
+        std::smatch m;
+        EXPECT_FALSE(std::regex_search(r.out, m, tag)) << command << "--help shows '" << m.str() << "':\n" << r.out;
+    }
+    EXPECT_NE(Program("--help").out.find("--jitter-ms MIN:MAX"), std::string::npos);
+    EXPECT_NE(Program("battle --help").out.find("--report FILE"), std::string::npos);
+}
+
+// A line the parser refuses exits 2 in every command, with a message that says what to do.
+TEST(CommandLine, EveryRefusedLineExitsTwoAndSaysWhy) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--bogus", "--bogus"},
+        {"--fps x", "'x' is not a whole number"},
+        {"--fps 0", "frames per second are 1 to 1000"},
+        {"--headless extra", "extra"},
+        {"battle --bogus", "--bogus"},
+        {"battle --week x", "'x' is not a whole number"},
+        {"check-chart", "FILE is required"},
+        {"check-chart a.json --bogus", "--bogus"},
+        {"progress", "a subcommand is required: show (print the saved progress as JSON) or reset"},
+        {"progress bogus", "bogus"},
+        {"progress show --bogus", "--bogus"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = Program(c.args, true);
+        EXPECT_EQ(r.status, 2) << c.args << ":\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ":\n" << r.out;
+    }
+}
+
+// A file that cannot be read or written is named with the reason; a chart file is read no further
+// than a chart can be long.
+TEST(CommandLine, FilesThatCannotBeReadOrWrittenSayWhy) {
+    test::TempDir dir;
+    ProgramRun endless = Program("check-chart /dev/zero");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.out, "/dev/zero: cannot be read: it is larger than 16 MiB\n1 checked, 1 bad\n");
+    EXPECT_NE(Program("check-chart --help").out.find("16 MiB"), std::string::npos) << "the help says the limit";
+
+    const fs::path nowhere = dir.path / "no-such-folder" / "report.json";
+    ProgramRun report = Program("battle --free-play tutorial --headless --autoplay --data-dir " + Quoted(dir.path) +
+                                    " --report " + Quoted(nowhere),
+                                true);
+    EXPECT_EQ(report.status, 1) << report.out;
+    EXPECT_NE(report.out.find("cannot write the report to " + nowhere.string() + ": No such file or directory"),
+              std::string::npos)
+        << report.out;
+}
+
+// A headless run without --data-dir keeps its progress in a throw-away folder: the player's own
+// saved progress is neither written nor made, whether headless was asked for or there is no
+// display. And with no display there is no complaint about the session folder.
+TEST(CommandLine, AHeadlessRunLeavesThePlayersSaveAlone) {
+    test::TempDir home;
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER XDG_DATA_HOME=" +
+                            Quoted(home.path) + " '" + BEATDUEL_BINARY + "' ";
+    for (const std::string args : {"battle --free-play tutorial --headless --autoplay --report -",
+                                   "battle --free-play tutorial --autoplay --report -", "--headless", "--max-seconds 5"}) {
+        ProgramRun r;
+        const std::string command = env + args + " 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        pclose(p);
+        EXPECT_NE(r.out.find("progress goes to a throw-away folder"), std::string::npos) << args << ":\n" << r.out;
+        EXPECT_EQ(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << args << ":\n" << r.out;
+        if (args.find("--report") != std::string::npos) {
+            EXPECT_NE(r.out.find("\"result\": \"won\""), std::string::npos) << args << ":\n" << r.out;
+        }
+        EXPECT_FALSE(fs::exists(home.path / "beatduel")) << args << " wrote into the player's data folder";
+    }
+}
+
+// Headless, a script that never quits ends a minute of run time after its last line, and the
+// help says so.
+TEST(CommandLine, AHeadlessScriptWithoutQuitEndsAfterItsLastLine) {
+    test::TempDir dir;
+    dir.Write("no-quit.txt", "0.5 click AgreeButton\n");
+    ProgramRun r = Program("--headless --data-dir " + Quoted(dir.path) + " --script " + Quoted(dir.path / "no-quit.txt"),
+                           true);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("game stopped 60 s after the script's last line: it has no quit"), std::string::npos) << r.out;
+    EXPECT_NE(Program("--help").out.find("a script without quit ends 60 s of run time after its last line"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(TestHome, HomeDataAndTemporaryFoldersAreInsideTheBuildFolder) {
-    for (const char* variable : {"HOME", "XDG_DATA_HOME", "TMPDIR"}) {
+TEST(TestHome, HomeDataCacheAndTemporaryFoldersAreInsideTheBuildFolder) {
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "TMPDIR", "XDG_CACHE_HOME", "MESA_SHADER_CACHE_DIR"}) {
         const char* value = std::getenv(variable);
         ASSERT_NE(value, nullptr) << variable;
         EXPECT_TRUE(test::InsideBuildFolder(value)) << variable << "=" << value;

@@ -50,6 +50,9 @@ const bool kInstalled = [] {
     KeepInside("HOME", home);
     KeepInside("XDG_DATA_HOME", fs::path(std::getenv("HOME")) / ".local" / "share");
     KeepInside("TMPDIR", BuildFolder() / "testtmp");
+    // The graphics driver keeps its shader cache under the cache home, or where Mesa is told.
+    KeepInside("XDG_CACHE_HOME", fs::path(std::getenv("HOME")) / ".cache");
+    KeepInside("MESA_SHADER_CACHE_DIR", fs::path(std::getenv("XDG_CACHE_HOME")) / "mesa_shader_cache");
     Store::SetOpenObserver(CheckStoreFolder);
     return true;
 }();

@@ -62,6 +62,8 @@ public:
     void SetScriptOffset(double seconds) { script_.SetOffset(seconds); }
     // Why the script could not go on (a wait that timed out); empty while it runs.
     std::string ScriptFailure() const override { return script_.Failure(); }
+    // The run time the script's last line ran at; < 0 while lines remain or with no script.
+    double ScriptEndedAt() const { return script_.EndedAt(); }
 
     double step = 1.0 / 60.0;
 

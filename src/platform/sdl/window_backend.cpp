@@ -296,6 +296,16 @@ std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // With no session folder there is no Wayland display to find, and the Wayland library would
+    // say "XDG_RUNTIME_DIR is invalid" on standard error while SDL looks: try the others only.
+    auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value && *value;
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") && !set("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         whyNot = std::string("SDL cannot start video (") + SDL_GetError() + ")";
         return nullptr;
