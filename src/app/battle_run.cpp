@@ -15,6 +15,7 @@
 #include "battle/battle_replay.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"
+#include "data/my_songs.h"
 #include "data/run_setup.h"
 #include "hud/ui_manager.h"
 #include "platform/engine.h"
@@ -38,6 +39,10 @@ namespace {
 Status FillRunState(const BattleRun& run) {
     if (run.replay) {
         replay::Arm(*run.replay, run.replayFile);
+        return {};
+    }
+    if (!run.mySong.empty()) {
+        FillMySongRun(run.mySong, run.difficulty);
         return {};
     }
     if (!run.freePlay.empty()) {
@@ -99,10 +104,12 @@ std::string ReportJson(const Figures& f) {
             song = GameData::songName;
     }
     const bool free = GameData::gameMode != kStoryMode;
+    const bool mine = free && my_songs::IsMySong(GameData::songName);
+    if (mine) song = GameData::songName;
     const float health = UiManager::instance && UiManager::instance->scoreBar ? UiManager::instance->scoreBar->Value() : 0;
     std::ostringstream o;
     o << "{\"week\": " << week << ", \"song\": " << Quote(song)
-      << ", \"difficulty\": " << Quote(free ? std::string(kNormal) : GameData::gameDiffucltie)
+      << ", \"difficulty\": " << Quote(free && !mine ? std::string(kNormal) : GameData::gameDiffucltie)
       << ", \"mode\": " << Quote(GameData::gameMode) << ", \"sick\": " << GameData::sick
       << ", \"good\": " << GameData::good << ", \"combo\": " << GameData::combo << ", \"bad\": " << GameData::bad
       << ", \"miss\": " << GameData::miss << ", \"revives\": " << (UiManager::instance ? UiManager::instance->revives : 0)

@@ -18,6 +18,9 @@ struct BattleRun {
     std::string difficulty = "normal";
     // Free play: a song of any week (Roster::FreePlaySong says where it is played from).
     std::string freePlay;
+    // One of the player's imported songs ("my:<name>", found in my_songs::Folder()), played at
+    // `difficulty` (any chart the song has).
+    std::string mySong;
     bool autoplay = false;
     double offsetMs = 0;
     std::string script;          // lines of input; times in song seconds (see battle_run.cpp)

@@ -9,6 +9,7 @@
 #include "battle/battle_replay.h"
 #include "ads/banner_ad_manager.h"
 #include "data/game_data.h"
+#include "data/my_songs.h"
 #include "data/roster.h"
 #include "hud/ui_manager.h"
 #include "platform/log.h"
@@ -166,8 +167,58 @@ void GameManager::StoryMode(int weekID) {
     TakeTracks(week.songs[static_cast<size_t>(songID)]);
 }
 
+void GameManager::MySongBattle() {
+    const std::string name(my_songs::NameOf(GameData::songName));
+    GameData::songID = 0;
+    Result<MySong> song = my_songs::Find(name);
+    if (!song) {
+        for (const std::string& line : song.error().lines) Log::Error("your song cannot be played: " + line);
+        CannotPlay("your song \"" + name + "\" cannot be played: " + song.error().Text("; "));
+        return;
+    }
+    // Imported songs are played on the first week's stage.
+    if (weeks.empty() || weeks.front().songs.empty()) {
+        CannotPlay("your songs are played on week 0's stage, and week 0 cannot be played");
+        return;
+    }
+    week = weeks.front();
+    const MySongChart* chart = my_songs::ChartFor(*song, GameData::gameDiffucltie);
+    if (!chart) {
+        CannotPlay("your song \"" + name + "\" has no charts");
+        return;
+    }
+    const std::string file = (song->folder / chart->file).string();
+    ChartResult read = ReadChartFile(file);
+    if (!read) {
+        for (const std::string& line : read.error().lines) Log::Error("chart cannot be played: " + line);
+        CannotPlay("chart " + file + " cannot be read");
+        return;
+    }
+    rootSong = std::move(*read);
+    Log::Info("your song " + song->title + " at " + chart->difficulty);
+    const std::string track = my_songs::RegisterTrack(*song, GameData::songName);
+    if (AudioManager* audio = AudioManager::instance.Get()) {
+        const bool known = std::any_of(audio->songs.begin(), audio->songs.end(), [&](const Sound& s) { return s.name == track; });
+        if (!known) {
+            Sound entry;
+            entry.name = track;
+            entry.clipName = track;
+            audio->songs.push_back(std::move(entry));
+        }
+        songInst = audio->GetAudioSource(track);
+    } else {
+        Log::Error("battle set-up: there is no sound registry");
+    }
+    songVoices = nullptr;  // one track: the song is its own accompaniment
+    PlaceFreePlayCast(0);
+}
+
 void GameManager::FreePlay() {
     Log::Info("Freeplay");
+    if (my_songs::IsMySong(GameData::songName)) {
+        MySongBattle();
+        return;
+    }
     // The three free-play songs from their week's first place; any other song the free-play list
     // offers from its own place: its week's normal chart, on the stage and against the opponent
     // the story gives that place.
@@ -192,6 +243,10 @@ void GameManager::FreePlay() {
     // The stage and opponent of the song's place in the story: one on for each switch reached.
     int scene = 0;
     for (int id : week.switchIDs) scene += id >= 0 && id <= place && place > 0;
+    PlaceFreePlayCast(scene);
+}
+
+void GameManager::PlaceFreePlayCast(int scene) {
     if (const std::string* stage = At(week.backgrounds, scene, "stage"))
         background = Place(*stage, backgroundParent.Get(), "stage");
     player1 = Place(week.player1, player1Parent.Get(), "player");

@@ -113,6 +113,12 @@ private:
     void PlaceIcon(const std::string& templateName, GameObject* parent, float x, Ref<GameObject>& out);
     void ReadChart(const std::vector<std::string>* charts, size_t index);
     void TakeTracks(const std::string& song);
+    // A free-play battle of one of the player's imported songs ("my:<name>"): its chart at the
+    // run state's difficulty, its one track, on the first week's stage against its opponent,
+    // who idles (an imported chart has no opponent part).
+    void MySongBattle();
+    // The stage, both characters and their icons of a free-play battle at the week's stage `scene`.
+    void PlaceFreePlayCast(int scene);
     void CannotPlay(std::string why);
 
     bool resultEnabled = true;

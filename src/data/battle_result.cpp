@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/game_data.h"
+#include "data/my_songs.h"
 #include "data/progress_keys.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -52,7 +53,7 @@ RecordedResult RecordResult(Store& store, const Week& week, std::int32_t playedS
         const int id = GameData::songID;
         // The song played is the one chosen; it is the week's first only for the first songs.
         const bool chosen = std::find(week.songs.begin(), week.songs.end(), GameData::songName) != week.songs.end();
-        if (chosen)
+        if (chosen || my_songs::IsMySong(GameData::songName))  // an imported song: "my:<name>Score"
             bestKey = progress::SongScoreKey(GameData::songName);
         else if (id >= 0 && id < songs)
             bestKey = progress::SongScoreKey(week.songs[static_cast<size_t>(id)]);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/audio.h"
 #include "platform/json_mapper.h"
 #include "platform/resources.h"
 #include "platform/store.h"
@@ -135,6 +136,12 @@ const MySongChart* ChartFor(const MySong& song, std::string_view difficulty) {
     for (const MySongChart& c : song.charts)
         if (c.difficulty == "normal") return &c;
     return song.charts.empty() ? nullptr : &song.charts.front();
+}
+
+std::string RegisterTrack(const MySong& song, std::string_view songName) {
+    std::string track = std::string(songName) + "-Inst";
+    Audio::SetClipFile(track, song.folder / song.audio);
+    return track;
 }
 
 std::string ToJson(const MySong& song) {

@@ -55,6 +55,8 @@ Result<MySong> Read(const std::filesystem::path& folder);
 Result<MySong> Find(std::string_view name);
 // The chart for a difficulty: the one of that name, else normal, else the first.
 const MySongChart* ChartFor(const MySong& song, std::string_view difficulty);
+// Makes the song's audio the clip of its one track ("my:<name>-Inst") and returns that name.
+std::string RegisterTrack(const MySong& song, std::string_view songName);
 // The record's JSON text.
 std::string ToJson(const MySong& song);
 

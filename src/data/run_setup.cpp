@@ -56,4 +56,9 @@ void FillFreePlayRun(std::string_view song) {
     GameData::songName = std::string(song);
 }
 
+void FillMySongRun(std::string_view songName, std::string_view difficulty) {
+    FillFreePlayRun(songName);
+    GameData::gameDiffucltie = std::string(difficulty);
+}
+
 }  // namespace bd

@@ -24,6 +24,8 @@ Status FillStoryRun(const Roster& roster, const StoryStart& start);
 
 // A free-play battle of `song` (the battle finds the week from the name).
 void FillFreePlayRun(std::string_view song);
+// A free-play battle of the player's imported song "my:<name>" at one of its difficulties.
+void FillMySongRun(std::string_view songName, std::string_view difficulty);
 
 // The position in `week` of a song given by name or by number; an error lists the week's songs.
 Result<int> SongPosition(const Week& week, int weekNumber, std::string_view song);

@@ -52,7 +52,7 @@ struct ImportedSong {
 
 // The shortest gap from a note's end (a tap's onset, a hold's release) to the next note in its
 // lane that the battle can judge apart: closer notes are left out and counted.
-inline constexpr double kMinLaneGapMs = 250;
+inline constexpr double kMinLaneGapMs = 280;
 // Tempo and pause limits: outside them a chart is refused, naming where.
 inline constexpr double kMaxBpm = 1000;
 inline constexpr double kMaxPauseSeconds = 60;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -56,7 +57,17 @@ std::mutex& CacheLock() {
     static std::mutex lock;
     return lock;
 }
+// Clips that come from a file of their own rather than the resources (a player's imported song).
+std::map<std::string, std::filesystem::path, std::less<>>& Files() {
+    static std::map<std::string, std::filesystem::path, std::less<>> files;
+    return files;
+}
 }  // namespace
+
+void SetClipFile(std::string_view name, std::filesystem::path file) {
+    std::lock_guard<std::mutex> hold(CacheLock());
+    Files()[std::string(name)] = std::move(file);
+}
 
 std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
     auto& cache = Cache();
@@ -65,8 +76,15 @@ std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
         if (auto it = cache.find(name); it != cache.end()) return it->second;
     }
     std::shared_ptr<AudioClip> clip;
+    std::optional<std::filesystem::path> own;
+    {
+        std::lock_guard<std::mutex> hold(CacheLock());
+        if (auto it = Files().find(name); it != Files().end()) own = it->second;
+    }
+    if (own) clip = Engine::Get().Audio().Load(*own, std::string(name));
     // Ogg first: where a track is there in both forms, the compressed one can stream as it plays.
     for (const char* ext : {".ogg", ".wav"}) {
+        if (clip) break;
         if (auto file = Resources::Find("audio/" + std::string(name) + ext)) {
             clip = Engine::Get().Audio().Load(*file, std::string(name));
             break;

@@ -70,8 +70,10 @@ public:
 };
 
 namespace Audio {
-// Loads "audio/<name>.ogg" (or .wav) from the resources; cached by name.
+// Loads "audio/<name>.ogg" (or .wav) from the resources, or the file set for the name; cached by name.
 std::shared_ptr<AudioClip> LoadClip(std::string_view name);
+// The clip `name` is read from `file` (an imported song's audio) instead of the resources.
+void SetClipFile(std::string_view name, std::filesystem::path file);
 void ClearClipCache();
 // Drops one clip from the cache; it is freed once nothing else holds it.
 void ForgetClip(std::string_view name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/game_data.h"
+#include "data/my_songs.h"
 #include "data/roster.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -19,6 +20,13 @@ namespace {
 // Empty when there is none (the set-up says what is wrong).
 std::string NextBattleSong() {
     const Roster& roster = Roster::Current();
+    // One of the player's own songs: its audio file is its one track.
+    if (GameData::gameMode != kStoryMode && my_songs::IsMySong(GameData::songName)) {
+        Result<MySong> song = my_songs::Find(my_songs::NameOf(GameData::songName));
+        if (!song) return {};
+        my_songs::RegisterTrack(*song, GameData::songName);
+        return GameData::songName;
+    }
     const std::optional<Roster::SongPlace> place =
         GameData::gameMode == kStoryMode ? std::optional<Roster::SongPlace>({GameData::weekID, GameData::songID})
                                          : roster.FreePlaySong(GameData::songName);
@@ -36,10 +44,12 @@ std::vector<std::function<void()>> PrepareBattle() {
     // The song is found here, on the main thread, from the run state as the battle will read it;
     // the steps only decode its tracks.
     const std::string song = NextBattleSong();
+    const bool mine = my_songs::IsMySong(song);
     std::vector<std::function<void()>> steps;
     for (const char* track : kTracks) {
-        steps.push_back([song, track] {
+        steps.push_back([song, track, mine] {
             if (song.empty()) return;  // the battle's set-up says what is wrong
+            if (mine && std::string_view(track) == "-Voices") return;  // an imported song has one track
             Audio::LoadClip(song + track);
         });
     }
@@ -49,7 +59,8 @@ std::vector<std::function<void()>> PrepareBattle() {
 std::vector<std::string> BattleFiles() {
     const std::string song = NextBattleSong();
     std::vector<std::string> files;
-    if (song.empty()) return files;
+    // An imported song's audio is in the data folder already, not among the page's files.
+    if (song.empty() || my_songs::IsMySong(song)) return files;
     for (const char* track : kTracks) files.push_back("audio/" + song + track);
     return files;
 }
@@ -71,7 +82,9 @@ std::vector<std::string> BattlePictures() {
     std::optional<int> weekNumber = GameData::weekID;
     if (!story) {
         const auto place = roster.FreePlaySong(GameData::songName);
-        weekNumber = place ? std::optional<int>(place->week) : std::nullopt;
+        // The player's own songs are played on the first week's stage.
+        const int played = my_songs::IsMySong(GameData::songName) ? 0 : place ? place->week : -1;
+        weekNumber = played >= 0 ? std::optional<int>(played) : std::nullopt;
     }
     const Week* week = nullptr;
     if (weekNumber)
