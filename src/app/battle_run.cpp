@@ -89,6 +89,20 @@ struct Figures {
     bool stopped = false;  // by --max-seconds
 };
 
+// `"saved"`: whether everything the run wrote was kept, with the reason when not; `"store"`: the
+// saved progress as it is on disk (not the in-memory stand-in a store that cannot be written
+// plays on).
+std::string SavedJson() {
+    Store& store = Store::Instance();
+    const Store::Problem& problem = store.CurrentProblem();
+    std::string out = ", \"saved\": ";
+    out += problem.kind == Store::Trouble::None ? "true" : "false, \"notSaved\": " + Quote(problem.reason);
+    out += ", \"store\": ";
+    if (store.Persistent()) return out + ProgressJson(store, false);
+    auto onDisk = Store::OpenToRead(Store::DataDir());
+    return out + (onDisk.ok() && *onDisk ? ProgressJson(**onDisk, false) : std::string("{}"));
+}
+
 std::string ReportJson(const Figures& f) {
     GameManager* gm = GameManager::instance.Get();
     std::string song;
@@ -119,7 +133,7 @@ std::string ReportJson(const Figures& f) {
       << ", \"score\": " << GameData::score << ", \"coins\": " << GameData::coins
       << ", \"result\": " << (gm && !gm->result.empty() ? Quote(gm->result) : std::string("null"))
       << ", \"stopped\": " << (f.stopped ? "true" : "false") << TimingJson()
-      << ", \"store\": " << ProgressJson(Store::Instance(), false) << "}\n";
+      << SavedJson() << "}\n";
     return o.str();
 }
 
@@ -334,6 +348,12 @@ int RunBattle(Face& face, const BattleRun& run) {
     }
     if (!setUpError.empty()) return cannotPlay(setUpError);
     if (!reported && !report() && status == 0) status = 1;
+    // Progress the run could not keep is a failure of the run, said in the report and here.
+    if (const Store::Problem& problem = Store::Instance().CurrentProblem();
+        problem.kind != Store::Trouble::None && status == 0) {
+        Log::Error("the battle's progress was not saved: " + problem.reason);
+        status = 4;
+    }
     return status;
 }
 

@@ -85,7 +85,7 @@ Result<SongFileRun> PrepareSongFile(const std::string& path, const std::string& 
 
 int BattleCommand(int argc, char** argv) {
     CLI::App cli{"Plays one battle of the battle scene, started directly (a story song with --week, or a free-play "
-                 "song with --free-play).",
+                 "song with --free-play). Exit status 4 when the saved progress could not be kept (the report says why).",
                  "beatduel battle"};
     RunOptions options;
     AddRunOptions(cli, options);

@@ -1,5 +1,6 @@
 // The menu controller's creation and first display, and the main page's buttons.
 #include "menus/loader.h"
+#include "menus/progress_notice.h"
 
 #include "data/game_data.h"
 #include "data/progress_keys.h"
@@ -70,6 +71,25 @@ void Loader::Start() {
         if (messagePanel) messagePanel->SetActive(true);
         GameData::battleError.clear();
     }
+    TellIfProgressIsNotKept();
+}
+
+void Loader::Update() {
+    if (duplicate_) return;
+    // A problem found while the menu shows (a browser refusing its storage at a write).
+    TellIfProgressIsNotKept();
+}
+
+void Loader::TellIfProgressIsNotKept() {
+    // Progress that cannot be kept is said once in the run, so the player is not surprised by
+    // an empty save next time.
+    const std::optional<std::string> message = menus::UntoldNotKeptMessage(Store::Instance());
+    if (!message) return;
+    if (messageText) {
+        const bool showing = messagePanel && messagePanel->ActiveSelf();
+        messageText->text = showing && !messageText->text.empty() ? messageText->text + "\n\n" + *message : *message;
+    }
+    if (messagePanel) messagePanel->SetActive(true);
 }
 
 void Loader::WriteBestScore(int week) {

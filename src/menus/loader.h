@@ -58,6 +58,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // Main page (loader.cpp).
     void Prototype();
@@ -109,6 +110,8 @@ private:
     Routine ShowPageAfter(Ref<GameObject> page, bool freePlay);
     void ShowWeek(int week, bool show);
     void WriteBestScore(int week);
+    // Shows, once in the run, that progress cannot be kept and why (on the message panel).
+    void TellIfProgressIsNotKept();
 
     std::shared_ptr<AsyncOperation> async;  // the running scene load
     bool loading_ = false;

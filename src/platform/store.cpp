@@ -306,7 +306,8 @@ struct Store::Impl {
     }
 
     void Note(Trouble kind, std::string reason) {
-        if (problem.kind == Trouble::None) problem = {kind, std::move(reason)};
+        static std::uint64_t serials = 0;
+        if (problem.kind == Trouble::None) problem = {kind, std::move(reason), ++serials};
     }
 
     // False when a write must not be tried: an earlier write of the same step failed.

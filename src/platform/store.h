@@ -79,6 +79,7 @@ public:
     struct Problem {
         Trouble kind = Trouble::None;
         std::string reason;  // for the log and reports, e.g. "cannot write the store ...: ..."
+        std::uint64_t serial = 0;  // different for every problem of the process, 0 for none
     };
     const Problem& CurrentProblem() const;
     // A problem found outside the store (a web page's storage refusing the folder).

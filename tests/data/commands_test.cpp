@@ -4,6 +4,7 @@
 #include <simdjson.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -218,6 +219,7 @@ TEST(BattleCommand, FreePlayTakesEverySongOfAWeekAndNamesThemWhenGivenAnother) {
     EXPECT_NE(r.out.find("\"mode\": \"FreePlay\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"result\": \"won\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"lamp-post-jamScore\""), std::string::npos) << "kept under the song's name: " << r.out;
+    EXPECT_NE(r.out.find("\"saved\": true"), std::string::npos) << r.out;
 
     // Any other name: refused before a battle starts, with every song it takes.
     for (const char* name : {"lamp post jam", "Tutorial", ""}) {
@@ -327,6 +329,60 @@ TEST(CommandLine, AHeadlessScriptWithoutQuitEndsAfterItsLastLine) {
     EXPECT_NE(r.out.find("game stopped 60 s after the script's last line: it has no quit"), std::string::npos) << r.out;
     EXPECT_NE(Program("--help").out.find("a script without quit ends 60 s of run time after its last line"),
               std::string::npos);
+}
+
+
+// A battle whose progress cannot be kept says so in its report (`"saved": false` and why), shows
+// what is on disk rather than the empty stand-in it played on, and exits with status 4.
+TEST(BattleCommand, ProgressThatCannotBeKeptIsSaidAndFailsTheRun) {
+    const std::string battle = "battle --free-play tutorial --headless --autoplay --report - --data-dir ";
+    {
+        test::TempDir dir;
+        fs::create_directories(dir.path / "progress.db");  // a folder where the file goes
+        ProgramRun r = Program(battle + Quoted(dir.path));
+        EXPECT_EQ(r.status, 4) << r.out;
+        EXPECT_NE(r.out.find("\"result\": \"won\""), std::string::npos) << "the battle itself played: " << r.out;
+        EXPECT_NE(r.out.find("\"saved\": false, \"notSaved\": \"cannot write the store"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"store\": {}"), std::string::npos) << r.out;
+    }
+    {
+        // A store saved earlier, in a folder the player may read but not write.
+        test::TempDir dir;
+        {
+            auto store = Store::Open(dir.path);
+            store->SetInt("Coins", 99);
+        }
+        fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir.path / "progress.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(dir.path.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+            dup2(out[1], 1);
+            close(out[0]);
+            const std::string sh = "'" + std::string(BEATDUEL_BINARY) + "' " + battle + Quoted(dir.path) + " 2>/dev/null";
+            execl("/bin/sh", "sh", "-c", sh.c_str(), static_cast<char*>(nullptr));
+            _exit(11);
+        }
+        close(out[1]);
+        std::string report;
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 4) << report;
+        EXPECT_NE(report.find("\"saved\": false"), std::string::npos) << report;
+        EXPECT_NE(report.find("\"Coins\": 99"), std::string::npos) << "what is on disk: " << report;
+        fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(dir.path / "progress.db", fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(Store::Open(dir.path)->GetInt("Coins"), 99) << "the saved progress is untouched";
+    }
 }
 
 }  // namespace
