@@ -10,6 +10,7 @@
 
 #include "app/cli_checks.h"
 #include "menus/settings_page.h"
+#include "data/player_settings.h"
 #include "platform/audio.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ad_sdk.h"
@@ -111,6 +112,7 @@ void UseThrowAwayData(Face& face) {
 void SetPlayerOffset(const RunOptions& o) {
     const int offsetMs = o.audioOffsetMs != RunOptions::kNoAudioOffset ? o.audioOffsetMs : SettingsPage::StoredOffsetMs();
     Audio::SetPlayerOffset(offsetMs / 1000.0);
+    settings::ApplySound();
 }
 
 }  // namespace

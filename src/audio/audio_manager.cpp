@@ -34,6 +34,7 @@ AudioSource& AudioManager::SourceOf(Sound& s, bool music) {
     src.pitch = s.pitch;
     src.loop = s.loop;
     src.ignorePause = s.ignorePause;
+    src.bus = music ? AudioBus::Music : AudioBus::Effects;
     if (musicQuiet_ && music) {
         quietened_.push_back({&src, src.volume});
         src.volume = 0;

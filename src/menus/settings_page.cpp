@@ -15,6 +15,8 @@ std::string AudioOffsetText(int ms) {
     return "Audio offset: " + std::string(ms > 0 ? "+" : "") + std::to_string(ms) + " ms";
 }
 
+std::string OffsetValueText(int ms) { return std::string(ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
+
 int SettingsPage::StoredOffsetMs() {
     const int ms = Store::Instance().GetInt(std::string(progress::kAudioOffset));
     return std::clamp(ms, -progress::kAudioOffsetLimitMs, progress::kAudioOffsetLimitMs);
@@ -61,7 +63,7 @@ void SettingsPage::OffsetDown() { SetOffset(offsetMs_ - kStepMs); }
 void SettingsPage::OffsetUp() { SetOffset(offsetMs_ + kStepMs); }
 
 void SettingsPage::ShowOffset() {
-    if (offsetText) offsetText->text = AudioOffsetText(offsetMs_);
+    if (offsetText) offsetText->text = OffsetValueText(offsetMs_);
 }
 
 void SettingsPage::StartCalibration() {

@@ -1,5 +1,5 @@
 #pragma once
-// The menu's settings page: the player's audio offset (how far the game's clock runs behind the
+// The menu's settings page (its rows: scenes/main_menu_settings.cpp): the player's audio offset (how far the game's clock runs behind the
 // music that is heard, -200 to +200 ms, kept in the save under "AudioOffsetMs") and its tap
 // calibration: a metronome plays, the player taps along 16 times, and the median of the taps'
 // errors becomes the offset. Esc (the "pause" action) during the calibration leaves the offset
@@ -23,7 +23,7 @@ public:
     Ref<GameObject> contentPanel;      // the main page, hidden while this page shows
     Ref<GameObject> settingsPanel;
     Ref<GameObject> calibrationPanel;  // over the settings page while calibrating
-    Ref<Text> offsetText;              // "Audio offset: +40 ms"
+    Ref<Text> offsetText;              // "+40 ms"
     Ref<Text> calibrationText;         // what to do, and how many taps are in
     Ref<Text> resultText;              // what the last calibration did
 
@@ -63,5 +63,7 @@ private:
 
 // "Audio offset: +40 ms", "Audio offset: 0 ms", "Audio offset: -15 ms".
 std::string AudioOffsetText(int ms);
+// The offset alone: "+40 ms", "0 ms", "-15 ms".
+std::string OffsetValueText(int ms);
 
 }  // namespace bd

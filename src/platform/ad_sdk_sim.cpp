@@ -65,7 +65,7 @@ Text& CardButton(std::string name, GameObject& parent, Vec2 anchor, Vec2 size, V
     auto& b = g.AddComponent<Button>();
     b.onClick.push_back(std::move(onClick));
     if (out) *out = &b;
-    return Label("Label", g, std::move(caption), 30, Color::Hex(0x101018));
+    return Label("AdLabel", g, std::move(caption), 30, Color::Hex(0x101018));
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void SimulatedAdSdk::EnsureHost() {
     strip.rect.pivot = {0.5f, 1};
     strip.AddComponent<Image>().color = Color::Hex(0xf4d35e);
     strip.AddComponent<Button>().onClick.push_back([this] { ClickBanner(); });
-    Label("Label", strip, "Sample banner ad", 28, Color::Hex(0x101018));
+    Label("AdLabel", strip, "Sample banner ad", 28, Color::Hex(0x101018));
     strip.SetActive(false);
     bannerStrip_ = &strip;
 }

@@ -1,5 +1,6 @@
 #include "platform/audio.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,7 +45,32 @@ void AudioSource::SetVolume(float v) {
     if (playing_) Engine::Get().Audio().SetVolume(*this);
 }
 
+float AudioSource::HeardVolume() const { return volume * Audio::BusGain(bus); }
+
 namespace Audio {
+namespace {
+float busVolume[2] = {1, 1};
+bool muted = false;
+
+// Gives every playing source the volume it is heard at now.
+void VolumesChanged() {
+    for (AudioSource* s : World::Get().sources.items)
+        if (s && s->IsPlaying()) Engine::Get().Audio().SetVolume(*s);
+}
+}  // namespace
+
+void SetBusVolume(AudioBus bus, float volume) {
+    busVolume[static_cast<int>(bus)] = std::clamp(volume, 0.0f, 1.0f);
+    VolumesChanged();
+}
+float BusVolume(AudioBus bus) { return busVolume[static_cast<int>(bus)]; }
+void SetMuted(bool m) {
+    muted = m;
+    VolumesChanged();
+}
+bool Muted() { return muted; }
+float BusGain(AudioBus bus) { return muted ? 0.0f : busVolume[static_cast<int>(bus)]; }
+
 namespace {
 std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;

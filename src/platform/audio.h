@@ -20,6 +20,10 @@ struct AudioClip {
     std::shared_ptr<void> deviceData;  // decoded samples, owned by the device
 };
 
+// What a source plays, for the player's two volumes: music (the menu music and the song tracks)
+// or effects (every other sound).
+enum class AudioBus { Effects, Music };
+
 class AudioSource : public Component {
 public:
     ~AudioSource() override;
@@ -39,6 +43,9 @@ public:
     double Time() const { return position_; }  // seconds into the clip
 
     void SetVolume(float v);
+    AudioBus bus = AudioBus::Effects;
+    // What the device plays it at: its volume times its bus's volume (0 while muted).
+    float HeardVolume() const;
 
     // Device side.
     int voice = -1;
@@ -86,6 +93,14 @@ bool Paused();
 // Process-wide; applies to every track the clock follows from the next frame on.
 void SetPlayerOffset(double seconds);
 double PlayerOffset();
+// The player's volume of a bus (0..1, clamped) and the mute of all sound. Process-wide; a change
+// reaches the sources playing at once.
+void SetBusVolume(AudioBus bus, float volume);
+float BusVolume(AudioBus bus);
+void SetMuted(bool muted);
+bool Muted();
+// What a bus is heard at now: its volume, or 0 while muted.
+float BusGain(AudioBus bus);
 }  // namespace Audio
 
 }  // namespace bd

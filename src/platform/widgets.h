@@ -54,6 +54,10 @@ public:
     // A small rich-text subset: <b>…</b>, <i>…</i>, <color=#rrggbb>…</color>, <size=N>…</size>.
     bool richText = true;
     Color outline = Color::Clear();
+    // Drawn in the art's lettering (titles, button captions: see platform/lettering.h) rather than
+    // the text face; it shrinks to fit its rectangle, and `bold`, `outline` and the rich-text
+    // styles do not apply (the tags are left out).
+    bool lettering = false;
 };
 
 // Strips the rich-text tags, leaving what is read.

@@ -46,8 +46,8 @@ GameObject& AddButton(const std::string& name, GameObject& parent, Vec2 position
     GameObject& label = GameObject::Create("Label", &g);
     label.rect.anchorMin = {0, 0};
     label.rect.anchorMax = {1, 1};
-    label.rect.sizeDelta = {0, 0};
-    AddText(label, caption, 30, kInk).bold = true;
+    label.rect.sizeDelta = {-32, -10};
+    AddText(label, caption, 30, kPaper).lettering = true;
     return g;
 }
 

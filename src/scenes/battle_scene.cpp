@@ -98,7 +98,7 @@ GameObject& DimmedPanel(const char* name, GameObject& canvas, const char* pictur
 }
 
 
-void Label(GameObject& parent, const char* text, int size) { layout::Label(parent, text, size, 0x101018); }
+void Label(GameObject& parent, const char* text, int size) { layout::Label(parent, text, size, 0xfff6e8); }
 
 Template CountDownImage(const char* picture, Vec2 pixels) {
     Template t;

@@ -83,11 +83,11 @@ void Build() {
     Picture(agree, "button-primary", 0x3ee08f);
     auto& agreeButton = agree.AddComponent<Button>();
     agreeButton.actions = {"submit"};
-    Label(agree, "Agree", 38, 0x101018);
+    Label(agree, "Agree", 38, 0xfff6e8);
     GameObject& privacy = Widget(kPrivacyPolicyButton, &card, {0.5f, 0}, {-170, 90}, {320, 104});
     Picture(privacy, "button-secondary", 0x33b6ff);
     auto& privacyButton = privacy.AddComponent<Button>();
-    Label(privacy, "Privacy policy", 30, 0x101018);
+    Label(privacy, "Privacy policy", 30, 0xfff6e8);
 
     GameObject& gdprObject = GameObject::Create("GDPR");
     auto& gdpr = gdprObject.AddComponent<GDPR>();
@@ -106,7 +106,7 @@ void Build() {
 }  // namespace
 
 std::vector<std::string> ConsentPictures() {
-    return {"title-background", "logo", "panel-consent", "button-primary", "button-secondary"};
+    return {"title-background", "logo", "panel-consent", "button-primary", "button-secondary", "letter-*"};
 }
 
 void RegisterConsentScene() { SceneManager::Register({kConsentScene, Build, {}, ConsentPictures}); }

@@ -66,11 +66,15 @@ Text& Words(GameObject& g, std::string text, int size, unsigned colour = kPaper,
     return layout::Words(g, std::move(text), size, colour, align);
 }
 
-Text& Caption(GameObject& button, std::string text, int size, unsigned colour = kInk) {
+// A button's caption in the lettering, clear of the button's rounded ends; `left` leaves room
+// for an icon on the button's left.
+Text& Caption(GameObject& button, std::string text, int size, float left = 0) {
     GameObject& label = GameObject::Create("Label", &button);
     Stretch(label);
-    Text& t = Words(label, std::move(text), size, colour);
-    t.bold = true;
+    label.rect.sizeDelta = {-32 - left, -10};
+    label.rect.anchoredPosition = {left / 2, 0};
+    Text& t = Words(label, std::move(text), size, kPaper);
+    t.lettering = true;
     return t;
 }
 
@@ -201,7 +205,7 @@ void StoryPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
 
     GameObject& video = Centred(kWatchAdButton, page, {505, -300}, {240, 80}, false);
     Picture(video, "button-pink", 0xff4fa3);
-    Caption(video, "     Play once", 26);
+    Caption(video, "Play once", 26, 64);
     Picture(Centred("VideoIcon", video, {-92, 0}, {52, 52}), "button-video", kGold).raycastTarget = false;
     Bind(video, [](Loader& l) { l.WatchRewardAd(); });
     loader.watchAdBtn = &video;
@@ -221,7 +225,7 @@ void OutOfCoinsPanel(Loader& loader) {
     Words(Centred("Offer", box, {0, 40}, {580, 100}), "Watch a video for 1000 coins?", 32);
     GameObject& watch = Centred(kOutOfCoinsWatchButton, box, {-90, -110}, {280, 91});
     Picture(watch, "button-gold", kGold);
-    Caption(watch, "Watch", 32);
+    Caption(watch, "Watch", 32, 70);
     Picture(Centred("VideoIcon", watch, {-105, 0}, {56, 56}), "button-video", kGold).raycastTarget = false;
     Bind(watch, [](Loader& l) { l.WatchAds(); }, {"submit"});
     GameObject& close = Centred(kOutOfCoinsCloseButton, box, {170, -110}, {104, 104});
@@ -235,7 +239,7 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     GameObject& page = GameObject::Create("FreePlayPanel", &canvas, false);
     Stretch(page);
     loader.freePlayPanel = &page;
-    Words(Widget("FreePlayTitle", page, {0.5f, 1}, {0, -120}, {600, 70}), "Free play", 52).bold = true;
+    Words(Widget("FreePlayTitle", page, {0.5f, 1}, {0, -120}, {600, 70}), "Free play", 52).lettering = true;
 
     // The list: every song of every week, in week order, taller than the screen, so it scrolls.
     constexpr float kRow = 112;
@@ -265,7 +269,7 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
             Stretch(mark);
             Picture(mark, "lock", 0x8a8aa0).raycastTarget = false;
             Words(Widget("Title", entry, {0, 0.5f}, {230, 16}, {400, 44}), Title(song), 32, kPaper, Text::Align::Left)
-                .bold = true;
+                .lettering = true;
             ++row;
         }
     }
@@ -297,7 +301,7 @@ void MessagePanel(Loader& loader) {
     overlay.AddComponent<Button>();  // takes the clicks meant for the page under it
     loader.messagePanel = &overlay;
     GameObject& box = Centred("Box", overlay, {0, 0}, {760, 440});
-    Picture(box, "panel-week", 0x2a2050).raycastTarget = false;
+    Picture(box, "panel-message", 0x2a2050).raycastTarget = false;
     loader.messageText = &Words(Centred("Message", box, {0, 40}, {660, 240}), "", 28);
     GameObject& ok = Centred(kMessageCloseButton, box, {0, -140}, {240, 80});
     Picture(ok, "button-primary", 0x3ee08f);
@@ -355,7 +359,8 @@ std::vector<std::function<void()>> PrepareMenu() {
 // The pictures the menu shows; the window face rasterizes them while the menu loads.
 std::vector<std::string> MenuPictures() {
     return {"menu-*", "week-title-*", "difficulty-*", "panel-week", "panel-out-of-coins", "panel-loading",
-            "panel-free-play-entry", "button-*", "coin", "lock", "slider-*"};
+            "panel-free-play-entry", "panel-settings", "panel-calibration", "panel-setting-row",
+            "panel-message", "pad-tap", "button-*", "coin", "lock", "slider-*", "letter-*"};
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "scenes/main_menu_settings.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
+#include "data/player_settings.h"
 #include "menus/settings_page.h"
+#include "platform/audio.h"
 #include "platform/widgets.h"
 #include "scenes/scene_kit.h"
+#include "scenes/settings_rows.h"
 
 namespace bd::scenes {
 
@@ -13,41 +17,57 @@ namespace {
 
 constexpr unsigned kPaper = 0xfff6e8;
 constexpr unsigned kPanel = 0x2a2050;
-constexpr unsigned kButton = 0x8a74e8;
+constexpr unsigned kViolet = 0x8a74e8;
 
-GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true) {
-    return layout::Widget(name, &parent, {0.5f, 0.5f}, position, size, active);
-}
+using layout::Centred;
 
-Image& Flat(GameObject& g, unsigned colour, float alpha = 1) {
-    Image& image = layout::Picture(g, "", colour);
-    image.color = Color::Hex(colour, alpha);
-    return image;
-}
-
-Text& Words(GameObject& g, const std::string& text, int size) {
-    auto& t = g.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.color = Color::Hex(kPaper);
-    t.raycastTarget = false;
-    return t;
+std::function<void()> Call(Ref<SettingsPage> page, void (SettingsPage::*op)()) {
+    return [page, op] {
+        if (SettingsPage* p = page.Get()) (p->*op)();
+    };
 }
 
 Button& Bind(GameObject& g, Ref<SettingsPage> page, void (SettingsPage::*op)(), std::vector<std::string> actions = {}) {
     auto& b = g.AddComponent<Button>();
     b.actions = std::move(actions);
-    b.onClick.push_back([page, op] {
-        if (SettingsPage* p = page.Get()) (p->*op)();
-    });
+    b.onClick.push_back(Call(page, op));
     return b;
 }
 
-GameObject& LabelledButton(const char* name, GameObject& parent, Vec2 at, Vec2 size, const std::string& caption, int textSize) {
-    GameObject& g = Centred(name, parent, at, size);
-    Flat(g, kButton);
-    layout::Label(g, caption, textSize, kPaper);
-    return g;
+std::string Percent(int p) { return std::to_string(p) + "%"; }
+
+// The rows of the page, in the order a player looks for them: sound first, then the lanes and
+// the look. (Two columns of five; see settings_rows.h to add one.)
+void AddRows(settings::Rows& rows, Ref<SettingsPage> page, SettingsPage& raw) {
+    using namespace settings;
+    Stepper(Row(rows, "MusicVolumeRow", "Music volume"), kMusicDownButton, kMusicUpButton, kMusicVolumeText,
+            [] { return Percent(bd::settings::MusicVolume()); },
+            [] { bd::settings::SetMusicVolume(bd::settings::MusicVolume() - bd::settings::kVolumeStep); },
+            [] { bd::settings::SetMusicVolume(bd::settings::MusicVolume() + bd::settings::kVolumeStep); });
+    Stepper(Row(rows, "EffectsVolumeRow", "Effects volume"), kEffectsDownButton, kEffectsUpButton, kEffectsVolumeText,
+            [] { return Percent(bd::settings::EffectsVolume()); },
+            [] { bd::settings::SetEffectsVolume(bd::settings::EffectsVolume() - bd::settings::kVolumeStep); },
+            [] { bd::settings::SetEffectsVolume(bd::settings::EffectsVolume() + bd::settings::kVolumeStep); });
+    Choice(Row(rows, "SoundRow", "Sound"), kMuteButton, {"On", "Muted"}, [] { return bd::settings::Muted() ? 1 : 0; },
+           [](int i) { bd::settings::SetMuted(i == 1); });
+    StepperParts offset = Stepper(
+        Row(rows, "OffsetRow", "Audio offset"), kOffsetMinusButton, kOffsetPlusButton, kAudioOffsetText,
+        [] { return OffsetValueText(static_cast<int>(std::lround(Audio::PlayerOffset() * 1000))); },
+        Call(page, &SettingsPage::OffsetDown), Call(page, &SettingsPage::OffsetUp));
+    offset.minus.GetComponent<Button>()->actions = {"left"};
+    offset.plus.GetComponent<Button>()->actions = {"right"};
+    raw.offsetText = &offset.value;
+    Action(Row(rows, "CalibrateRow", "Find the offset"), kCalibrateButton, "Tap along",
+           Call(page, &SettingsPage::StartCalibration))
+        .GetComponent<Button>()
+        ->actions = {"submit"};
+
+    Choice(Row(rows, "ReducedMotionRow", "Reduced motion"), kReducedMotionButton, {"Off", "On"},
+           [] { return bd::settings::ReducedMotion() ? 1 : 0; }, [](int i) { bd::settings::SetReducedMotion(i == 1); });
+    Choice(Row(rows, "LaneLookRow", "Lane arrows"), kLaneLookButton, {"Colours", "Shapes"},
+           [] { return bd::settings::LaneShapes() ? 1 : 0; }, [](int i) { bd::settings::SetLaneShapes(i == 1); });
+    Action(Row(rows, "HintsRow", "First-play hints"), kShowHintsButton, "Show again",
+           [] { bd::settings::ShowHintsAgain(); });
 }
 
 }  // namespace
@@ -60,51 +80,50 @@ void SettingsPages(GameObject& canvas, GameObject& mainPage) {
 
     // On the main page, bottom right, clear of the three cards.
     GameObject& open = layout::Widget(kSettingsButton, &mainPage, {1, 0}, {-160, 90}, {240, 84});
-    Flat(open, kButton);
-    layout::Label(open, "Settings", 34, kPaper);
+    layout::Picture(open, "button-violet", kViolet);
+    settings::Caption(open, "Settings", 34);
     Bind(open, ref, &SettingsPage::Open);
 
-    GameObject& panel = layout::FullScreen(kSettingsPanel, &canvas, false);
+    // A canvas of its own over the menu's, so that nothing of the main page (the coin box) is
+    // drawn over the page.
+    GameObject& panel = GameObject::Create(kSettingsPanel, nullptr, false);
+    panel.AddComponent<Canvas>().sortOrder = 400;
     page.settingsPanel = &panel;
-    GameObject& box = Centred("SettingsBox", panel, {0, 0}, {780, 470});
-    Flat(box, kPanel, 0.95f).raycastTarget = false;
-    Words(Centred("SettingsTitle", box, {0, 180}, {700, 70}), "Settings", 52).bold = true;
-    Words(Centred("OffsetHint", box, {0, 112}, {720, 50}),
-          "Arrows early? Raise it. Late? Lower it.", 24);
-    LabelledButton(kOffsetMinusButton, box, {-280, 40}, {104, 96}, "-", 56);
-    Bind(*box.FindChild(kOffsetMinusButton), ref, &SettingsPage::OffsetDown, {"left"});
-    LabelledButton(kOffsetPlusButton, box, {280, 40}, {104, 96}, "+", 56);
-    Bind(*box.FindChild(kOffsetPlusButton), ref, &SettingsPage::OffsetUp, {"right"});
-    Text& offset = Words(Centred(kAudioOffsetText, box, {0, 40}, {440, 80}), AudioOffsetText(0), 34);
-    offset.bold = true;
-    page.offsetText = &offset;
-    LabelledButton(kCalibrateButton, box, {0, -80}, {460, 90}, "Calibrate: tap along", 34);
-    Bind(*box.FindChild(kCalibrateButton), ref, &SettingsPage::StartCalibration, {"submit"});
-    page.resultText = &Words(Centred("CalibrationResult", box, {0, -170}, {720, 60}), "", 26);
+    GameObject& box = Centred("SettingsBox", panel, {30, -30}, {960, 560});
+    layout::Picture(box, "panel-settings", kPanel).raycastTarget = false;
+    settings::Rows rows{&box};
+    AddRows(rows, ref, page);
+    Text& result = layout::Words(Centred("CalibrationResult", box, {0, -234}, {880, 40}),
+                                 "Arrows early? Raise the offset. Late? Lower it.", 22, kPaper);
+    page.resultText = &result;
     GameObject& back = layout::Widget(kSettingsBackButton, &panel, {0, 1}, {80, -130}, {104, 104});
-    layout::Picture(back, "button-back", kButton);
+    layout::Picture(back, "button-back", kViolet);
     Bind(back, ref, &SettingsPage::Close, {"pause"});
 
     // Over the settings page while calibrating: a modal canvas of its own, so only its pad and
-    // its cancel button take input.
+    // its leave button take input.
     GameObject& overlay = GameObject::Create(kCalibrationPanel, nullptr, false);
     auto& overlayCanvas = overlay.AddComponent<Canvas>();
     overlayCanvas.sortOrder = 450;
     overlayCanvas.modal = true;
-    Flat(overlay, 0x0e0b1c, 0.85f);
+    layout::Picture(overlay, "", 0x0e0b1c, 0.85f);
     overlay.AddComponent<Button>();  // takes the clicks meant for the page under it
     page.calibrationPanel = &overlay;
-    page.calibrationText = &Words(Centred("CalibrationText", overlay, {0, 220}, {900, 120}), "", 32);
-    GameObject& pad = Centred(kTapButton, overlay, {0, -20}, {420, 260});
-    Flat(pad, 0xff4fa3);
-    layout::Label(pad, "TAP", 72, kPaper);
+    GameObject& card = Centred("CalibrationBox", overlay, {0, -10}, {900, 600});
+    layout::Picture(card, "panel-calibration", kPanel).raycastTarget = false;
+    page.calibrationText = &layout::Words(Centred("CalibrationText", card, {0, 170}, {800, 100}), "", 28, kPaper);
+    GameObject& pad = Centred(kTapButton, card, {0, -30}, {420, 260});
+    layout::Picture(pad, "pad-tap", 0xff4fa3);
+    settings::Caption(pad, "Tap", 80);
     auto& tap = pad.AddComponent<Button>();
     tap.actions = {"left", "down", "up", "right", "submit"};
     // A tap counts when it goes down, as a lane press does.
     tap.onPress.push_back([ref] {
         if (SettingsPage* p = ref.Get()) p->Tap();
     });
-    GameObject& cancel = LabelledButton(kCalibrationCancelButton, overlay, {0, -250}, {300, 80}, "Esc: leave", 30);
+    GameObject& cancel = Centred(kCalibrationCancelButton, card, {0, -222}, {260, 80});
+    layout::Picture(cancel, "button-violet", kViolet);
+    settings::Caption(cancel, "Leave", 32);
     Bind(cancel, ref, &SettingsPage::CancelCalibration, {"pause"});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The menu's settings page as its author lays it out: the "SettingsButton" card on the main page,
-// the page with the audio offset and its - and + buttons, the calibration button, and the
-// calibration panel with its tap pad, all bound to one `SettingsPage`.
+// The menu's settings page as its author lays it out: the "SettingsButton" on the main page, the
+// page's rows (music and effects volume, mute, the audio offset and its calibration, reduced
+// motion, the lanes' look, the hints), and the calibration panel with its tap pad, bound to one
+// `SettingsPage`.
 #include "platform/object.h"
 
 namespace bd::scenes {
@@ -16,6 +17,16 @@ inline constexpr const char* kCalibrationPanel = "CalibrationPanel";
 inline constexpr const char* kTapButton = "TapButton";
 inline constexpr const char* kCalibrationCancelButton = "CalibrationCancelButton";
 inline constexpr const char* kAudioOffsetText = "AudioOffsetText";
+inline constexpr const char* kMusicDownButton = "MusicDownButton";
+inline constexpr const char* kMusicUpButton = "MusicUpButton";
+inline constexpr const char* kMusicVolumeText = "MusicVolumeText";
+inline constexpr const char* kEffectsDownButton = "EffectsDownButton";
+inline constexpr const char* kEffectsUpButton = "EffectsUpButton";
+inline constexpr const char* kEffectsVolumeText = "EffectsVolumeText";
+inline constexpr const char* kMuteButton = "MuteButton";
+inline constexpr const char* kReducedMotionButton = "ReducedMotionButton";
+inline constexpr const char* kLaneLookButton = "LaneLookButton";
+inline constexpr const char* kShowHintsButton = "ShowHintsButton";
 
 // Adds the settings button to `mainPage` and the settings page and calibration panel to `canvas`.
 void SettingsPages(GameObject& canvas, GameObject& mainPage);

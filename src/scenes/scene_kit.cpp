@@ -65,8 +65,10 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
     t.text = text;
     t.fontSize = size;
     t.color = Color::Hex(colour);
-    t.bold = true;
+    t.lettering = true;
     t.raycastTarget = false;
+    // clear of a button's rounded ends and rim
+    l.rect.sizeDelta = {-32, -10};
     return t;
 }
 

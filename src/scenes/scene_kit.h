@@ -36,7 +36,8 @@ Button& KeyButton(const std::string& name, GameObject& parent, std::vector<std::
 Image& Picture(GameObject& g, const std::string& sprite, unsigned placeholder, float alpha = 1);
 // A text that takes no input.
 Text& Words(GameObject& g, std::string text, int size, unsigned colour, Text::Align align = Text::Align::Center);
-// A text over the whole of `parent` that takes no input.
+// A button's caption: a text in the lettering over `parent`, clear of its rounded ends, that
+// takes no input.
 Text& Label(GameObject& parent, const std::string& text, int size, unsigned colour);
 
 // The loading panel's contents, put on `panel` (a full-screen object, hidden until a load

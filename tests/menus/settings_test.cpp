@@ -1,5 +1,6 @@
-// The settings page: the audio offset's buttons and key, where it is kept, and the tap
-// calibration (its arithmetic, a simulated player tapping along, leaving it with Esc).
+// The settings page: the volumes and the mute, the audio offset's buttons and key, where each is
+// kept, the look's switches, and the tap calibration (its arithmetic, a simulated player tapping
+// along, leaving it with Esc).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <random>
 
 #include "audio/audio_manager.h"
+#include "data/player_settings.h"
 #include "data/progress_keys.h"
 #include "data/roster.h"
 #include "menu_fixture.h"
@@ -59,6 +61,9 @@ class SettingsTest : public MenuTest {
 protected:
     void TearDown() override {
         Audio::SetPlayerOffset(0);
+        Audio::SetBusVolume(AudioBus::Music, 1);
+        Audio::SetBusVolume(AudioBus::Effects, 1);
+        Audio::SetMuted(false);
         MenuTest::TearDown();
     }
     SettingsPage& Page() { return *Find("Settings")->GetComponent<SettingsPage>(); }
@@ -71,15 +76,15 @@ TEST_F(SettingsTest, TheOffsetStepsIsKeptUnderItsOwnKeyAndAppliesAtOnce) {
     Click(scenes::kSettingsButton);
     EXPECT_TRUE(Shown(scenes::kSettingsPanel));
     EXPECT_FALSE(Shown("ContentPanel"));
-    EXPECT_EQ(Page().offsetText->text, "Audio offset: 0 ms");
+    EXPECT_EQ(Page().offsetText->text, "0 ms");
     Click(scenes::kOffsetPlusButton);
     Key("right");
     EXPECT_EQ(Stored(), 10);
     EXPECT_DOUBLE_EQ(Audio::PlayerOffset(), 0.010);
-    EXPECT_EQ(Page().offsetText->text, "Audio offset: +10 ms");
+    EXPECT_EQ(Page().offsetText->text, "+10 ms");
     for (int i = 0; i < 50; ++i) Key("left");
     EXPECT_EQ(Stored(), -200) << "never past -200";
-    EXPECT_EQ(Page().offsetText->text, "Audio offset: -200 ms");
+    EXPECT_EQ(Page().offsetText->text, "-200 ms");
     Key("pause");
     EXPECT_FALSE(Shown(scenes::kSettingsPanel));
     EXPECT_TRUE(Shown("ContentPanel"));
@@ -179,6 +184,61 @@ TEST_F(SettingsTest, TheCalibrationQuietensEveryMusicPlayingAndGivesEachItsVolum
     EXPECT_EQ(heard(roster::kMenuMusic), roster::kMenuMusicVolume);
     EXPECT_EQ(heard("tutorial-Inst"), 0.6f);
     EXPECT_FLOAT_EQ(voices->volume, 1) << "its entry's volume";
+}
+
+TEST_F(SettingsTest, TheVolumesAndTheMuteAreKeptAndHeardAtOnceOnPlayingMusic) {
+    OpenMenu();
+    AudioManager& audio = *AudioManager::instance;
+    audio.Play(roster::kMenuMusic);
+    auto heard = [this] { return face.audio.heardVolume.at(std::string(roster::kMenuMusic)); };
+    auto shown = [](const char* name) { return Find(name)->GetComponent<Text>()->text; };
+    Click(scenes::kSettingsButton);
+    EXPECT_EQ(shown(scenes::kMusicVolumeText), "100%");
+    for (int i = 0; i < 3; ++i) Click(scenes::kMusicDownButton);
+    EXPECT_EQ(Saved().GetString(std::string(settings::kMusicVolume)), "70");
+    EXPECT_EQ(shown(scenes::kMusicVolumeText), "70%");
+    EXPECT_FLOAT_EQ(heard(), roster::kMenuMusicVolume * 0.7f) << "the playing music follows at once";
+    Click(scenes::kEffectsUpButton);
+    EXPECT_EQ(shown(scenes::kEffectsVolumeText), "100%") << "never above 100";
+    for (int i = 0; i < 12; ++i) Click(scenes::kEffectsDownButton);
+    EXPECT_EQ(shown(scenes::kEffectsVolumeText), "0%") << "never below 0";
+    EXPECT_EQ(settings::EffectsVolume(), 0) << "0 is kept as 0, not taken for an absent key";
+    EXPECT_FLOAT_EQ(heard(), roster::kMenuMusicVolume * 0.7f) << "the effects' volume is not the music's";
+
+    Click(scenes::kMuteButton);
+    EXPECT_TRUE(settings::Muted());
+    EXPECT_EQ(PlainText(Find(scenes::kMuteButton)->GetComponentInChildren<Text>()->text), "Muted");
+    EXPECT_FLOAT_EQ(heard(), 0);
+    Click(scenes::kMuteButton);
+    EXPECT_FALSE(settings::Muted());
+    EXPECT_FLOAT_EQ(heard(), roster::kMenuMusicVolume * 0.7f);
+
+    // The next run starts at the stored volumes.
+    Audio::SetBusVolume(AudioBus::Music, 1);
+    settings::ApplySound();
+    EXPECT_FLOAT_EQ(Audio::BusVolume(AudioBus::Music), 0.7f);
+    EXPECT_FLOAT_EQ(Audio::BusVolume(AudioBus::Effects), 0);
+}
+
+TEST_F(SettingsTest, TheLookSwitchesAreKeptAndShowHintsAgainForgetsTheSeenHints) {
+    OpenMenu();
+    Click(scenes::kSettingsButton);
+    auto caption = [](const char* name) { return Find(name)->GetComponentInChildren<Text>()->text; };
+    EXPECT_EQ(caption(scenes::kReducedMotionButton), "Off");
+    Click(scenes::kReducedMotionButton);
+    EXPECT_TRUE(settings::ReducedMotion());
+    EXPECT_EQ(caption(scenes::kReducedMotionButton), "On");
+    EXPECT_EQ(caption(scenes::kLaneLookButton), "Colours");
+    Click(scenes::kLaneLookButton);
+    EXPECT_TRUE(settings::LaneShapes());
+    EXPECT_EQ(caption(scenes::kLaneLookButton), "Shapes");
+    settings::SetHintSeen(settings::Hint::Tap);
+    settings::SetHintSeen(settings::Hint::Health);
+    EXPECT_TRUE(settings::HintSeen(settings::Hint::Health));
+    EXPECT_FALSE(settings::HintSeen(settings::Hint::Hold));
+    Click(scenes::kShowHintsButton);
+    for (auto hint : {settings::Hint::Tap, settings::Hint::Hold, settings::Hint::Health})
+        EXPECT_FALSE(settings::HintSeen(hint));
 }
 
 }  // namespace

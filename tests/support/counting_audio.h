@@ -26,7 +26,7 @@ public:
         inner_.Stop(s);
     }
     void SetVolume(AudioSource& s) override {
-        if (s.clip) heardVolume[s.clip->name] = s.volume;
+        if (s.clip) heardVolume[s.clip->name] = s.HeardVolume();
         inner_.SetVolume(s);
     }
     void SetGlobalPause(bool paused) override { inner_.SetGlobalPause(paused); }

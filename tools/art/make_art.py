@@ -23,6 +23,7 @@ import svg as svgw  # noqa: E402
 import ui          # noqa: E402
 import characters  # noqa: E402
 import stages      # noqa: E402
+import letters     # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ART = os.path.join(ROOT, "assets", "art")
@@ -37,6 +38,7 @@ def all_pictures():
     out += ui.menu_pictures()
     out += ui.title_pictures()
     out += ui.dialogue_boxes()
+    out += letters.pictures()
     names = [n for n, _, _ in out]
     dupes = {n for n in names if names.count(n) > 1}
     if dupes:
@@ -57,6 +59,7 @@ def build():
     # one picture a line, so that a change to the list reads well in a diff
     files["pictures.json"] = ('{\n "referenceResolution": [1280, 720],\n "pictures": [\n  '
                               + ",\n  ".join(rows) + "\n ]\n}\n")
+    files["lettering.json"] = letters.metrics()
     return files
 
 
@@ -117,10 +120,10 @@ def main(argv):
         if stale:
             print("out of date: " + ", ".join(sorted(stale)))
             return 1
-        print(f"{len(files) - 1} pictures are up to date")
+        print(f"{len(files) - 2} pictures are up to date")
         return 0
     total = sum(len(t.encode()) for t in files.values())
-    print(f"wrote {len(files) - 1} pictures and the manifest, {total / 1024:.0f} KiB")
+    print(f"wrote {len(files) - 2} pictures, the manifest and the lettering, {total / 1024:.0f} KiB")
     return 0
 
 

@@ -248,6 +248,18 @@ def icon_close(s, x, y):
     s.tube([(x + 15, y - 15), (x - 15, y + 15)], WHITE, 10, 4)
 
 
+def icon_minus(s, x, y):
+    s.tube([(x - 18, y), (x + 18, y)], WHITE, 11, 4)
+
+
+def icon_plus(s, x, y):
+    bars = [[(x - 18, y), (x + 18, y)], [(x, y - 18), (x, y + 18)]]
+    for bar in bars:                 # both outlines first, so neither bar's ink crosses the other
+        s.line(bar, INK, 19)
+    for bar in bars:
+        s.line(bar, WHITE, 11)
+
+
 def icon_video(s, x, y):
     s.rect(x - 26, y - 17, 38, 34, 7, WHITE, INK, 4)
     s.path(rounded_poly_path([(x + 12, y - 4), (x + 26, y - 14), (x + 26, y + 14), (x + 12, y + 4)], 3),
@@ -286,6 +298,19 @@ def menu_pictures():
     out.append(("panel-loading", "ui", s))
     out.append(("panel-week", "ui", panel(760, 440)))
     out.append(("panel-free-play-entry", "ui", pill(640, 104, "#5a47b8")))
+    out.append(("panel-settings", "ui", panel(960, 560, "Settings", RIM)))
+    out.append(("panel-calibration", "ui", panel(900, 600, "Tap along", "#ff4fa3")))
+    out.append(("panel-message", "ui", panel(760, 440, None)))
+    s = Svg(452, 76)
+    s.rect(3, 3, 446, 70, 22, "#1c1440", INK, 4, 'fill-opacity="0.55"')
+    s.rect(12, 10, 428, 56, 16, None, RIM, 2, 'stroke-opacity="0.45"')
+    out.append(("panel-setting-row", "ui", s))
+    out.append(("button-violet", "ui", pill(320, 104, RIM)))
+    s = Svg(420, 260)
+    s.rect(6, 18, 408, 236, 48, darker("#ff4fa3", 0.5), INK, 7)
+    s.rect(6, 6, 408, 236, 48, s.shade("#ff4fa3", 0.3, 0.25), INK, 7)
+    s.rect(40, 20, 340, 36, 18, WHITE, None, None, 'fill-opacity="0.35"')
+    out.append(("pad-tap", "ui", s))
 
     for name, colour in [("primary", "#3ee08f"), ("secondary", "#33b6ff"), ("danger", "#ff4f6a"),
                          ("gold", GOLD), ("pink", "#ff4fa3")]:
@@ -294,7 +319,7 @@ def menu_pictures():
              ("restart", "#ffb21f", icon_restart), ("home", "#ff4fa3", icon_home),
              ("back", "#8a74e8", icon_chevron(180)), ("close", "#ff4f6a", icon_close),
              ("next", "#33b6ff", icon_chevron(0)), ("previous", "#33b6ff", icon_chevron(180)),
-             ("video", "#ffd23f", icon_video)]
+             ("video", "#ffd23f", icon_video), ("minus", RIM, icon_minus), ("plus", RIM, icon_plus)]
     for name, colour, icon in icons:
         out.append((f"button-{name}", "ui", round_button(colour, icon)))
     # lane buttons: the touch pads under the playfield
@@ -353,11 +378,11 @@ def menu_pictures():
 TITLE_SPOTS = [(120, 110, 0), (1150, 140, 1), (150, 630, 2), (1130, 630, 3), (200, 250, 3),
                (1090, 270, 0), (60, 380, 1), (1230, 400, 2)]
 # The menu's arrows: only where no page of the menu draws anything (the back button top left,
-# the coin box top right, the cards, panels and lists in the middle, Start and Settings bottom
-# right). tests/menus/menu_background_test checks every page against the boxes listed in the
+# the coin box top right, the cards, panels and lists in the middle, the settings page's panel,
+# Start and Settings bottom right). tests/menus/menu_background_test checks every page against the boxes listed in the
 # manifest (and the title against its own).
-MENU_SPOTS = [(70, 250, 1), (70, 400, 2), (80, 550, 0), (170, 640, 3), (1200, 230, 0), (1200, 350, 3),
-              (1150, 460, 2)]
+MENU_SPOTS = [(70, 250, 1), (70, 400, 2), (80, 550, 0), (64, 666, 3), (1200, 230, 0), (1200, 350, 3),
+              (1214, 470, 2)]
 ARROW_SIZE = 84
 ARROW_OUTLINE = 6
 

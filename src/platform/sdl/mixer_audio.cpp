@@ -481,7 +481,7 @@ void MixerAudio::Play(AudioSource& source) {
         return;
     }
     Mix_RegisterEffect(ch, CountMixedFrames, nullptr, &v);
-    Mix_Volume(ch, MixVolume(source.volume));
+    Mix_Volume(ch, MixVolume(source.HeardVolume()));
     Mix_Chunk* chunk = clip->streamed ? silence_ : clip->chunk;
     {
         // Started during the global pause, it waits like the rest: paused before the mixing
@@ -507,7 +507,7 @@ void MixerAudio::Stop(AudioSource& source) {
 
 void MixerAudio::SetVolume(AudioSource& source) {
     if (source.voice < 0 || source.voice >= VoiceCount() || voices_[source.voice]->owner != &source) return;
-    Mix_Volume(source.voice, MixVolume(source.volume));
+    Mix_Volume(source.voice, MixVolume(source.HeardVolume()));
 }
 
 void MixerAudio::SetGlobalPause(bool paused) {

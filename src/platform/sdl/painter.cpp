@@ -5,6 +5,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/lettering.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
@@ -208,6 +209,7 @@ void Painter::DrawFrame(const Letterbox& box) {
 
     world_.clear();
     canvases_.clear();
+    drawn_.clear();
     seq_ = 0;
     for (const auto& root : Engine::Get().Roots()) Collect(*root, false);
 
@@ -484,9 +486,18 @@ void Painter::DrawWidgets(const GameObject& g) {
             ref = WidgetRect(g);
             laidOut = true;
         }
-        if (img && img->enabled) DrawImage(g, *img, ref);
-        else if (slider) DrawSlider(*slider, ref);
-        else if (text && text->enabled) text_.Draw(*text, box_.ToDrawable(ref), box_.ScaleY());
+        if (img && img->enabled) {
+            DrawImage(g, *img, ref);
+            if (img->color.a > 0) drawn_.push_back({&g, Drawn::Kind::Image, box_.ToDrawable(ref)});
+        } else if (slider) {
+            DrawSlider(*slider, ref);
+            drawn_.push_back({&g, Drawn::Kind::Image, box_.ToDrawable(ref)});
+        } else if (text && text->enabled) {
+            const Lettering* face = text->lettering ? Lettering::Get() : nullptr;
+            const Rect took = face ? DrawLettering(*text, box_.ToDrawable(ref))
+                                   : text_.Draw(*text, box_.ToDrawable(ref), box_.ScaleY());
+            if (took.w > 0) drawn_.push_back({&g, face ? Drawn::Kind::Lettering : Drawn::Kind::Text, took});
+        }
     }
     // A scrolling list shows its content only inside its viewport.
     SDL_Rect outer;
@@ -534,6 +545,57 @@ void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float 
     const SDL_Rect dst{static_cast<int>(std::lround(shown.x)), static_cast<int>(std::lround(shown.y)),
                        static_cast<int>(std::lround(shown.w)), fullH};
     Copy(pic, &src, dst, ToSdl(c), fullW, fullH, fill, fromRight);
+}
+
+Rect Painter::DrawLettering(const Text& text, const Rect& d) {
+    const Lettering& face = *Lettering::Get();
+    if (text.text.empty() || text.color.a <= 0) return {};
+    std::vector<std::string> lines;
+    {
+        std::string plain = text.richText ? PlainText(text.text) : text.text;
+        size_t from = 0;
+        for (;;) {
+            const size_t nl = plain.find('\n', from);
+            lines.push_back(plain.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+            if (nl == std::string::npos) break;
+            from = nl + 1;
+        }
+    }
+    // The size asked for, made smaller until every line fits the widget's width and the lines
+    // its height: a caption never runs out of its button.
+    float cap = Lettering::CapHeightFor(static_cast<float>(text.fontSize)) * box_.ScaleY();
+    float widest = 0;
+    for (const std::string& l : lines) widest = std::max(widest, face.Width(l, cap));
+    if (widest > 0 && widest + 2 * face.Outline(cap) > d.w) cap *= d.w / (widest + 2 * face.Outline(cap));
+    const float tall = face.LineHeight(cap) * static_cast<float>(lines.size());
+    if (tall > d.h && tall > 0) cap *= d.h / tall;
+    const float lineHeight = face.LineHeight(cap);
+    float y = d.y + (d.h - lineHeight * static_cast<float>(lines.size())) / 2 + (lineHeight - cap) / 2;
+    Rect took{};
+    bool any = false;
+    for (const std::string& l : lines) {
+        const float w = face.Width(l, cap);
+        float x = d.x;
+        if (text.align == Text::Align::Center) x += (d.w - w) / 2;
+        else if (text.align == Text::Align::Right) x += d.w - w - face.Outline(cap);
+        else x += face.Outline(cap);
+        for (const Lettering::Placed& p : face.Layout(l, cap)) {
+            const Rect r{x + p.rect.x, y + p.rect.y, p.rect.w, p.rect.h};
+            DrawPictureRect(p.glyph->picture, text.color, r, 1, false, false, Color::Clear());
+            // what the glyph's ink covers: its box and outline, not the picture's spare room
+            const Rect inked = face.Inked(p, cap);
+            const Rect ink{x + inked.x, y + inked.y, inked.w, inked.h};
+            if (!any) took = ink;
+            const float x1 = std::max(took.x + took.w, ink.x + ink.w), y1 = std::max(took.y + took.h, ink.y + ink.h);
+            took.x = std::min(took.x, ink.x);
+            took.y = std::min(took.y, ink.y);
+            took.w = x1 - took.x;
+            took.h = y1 - took.y;
+            any = true;
+        }
+        y += lineHeight;
+    }
+    return took;
 }
 
 void Painter::DrawImage(const GameObject& g, const Image& img, const Rect& ref) {

@@ -57,6 +57,17 @@ public:
         PicturesChanged();
     }
 
+    // What the last frame drew of each widget, in drawing order: the object, the rectangle its
+    // pixels took (drawable pixels, y down) and how: a picture or flat box, a text in the text
+    // face, or a text in the lettering. For tests that look at a screen's layout.
+    struct Drawn {
+        enum class Kind { Image, Text, Lettering };
+        const GameObject* object = nullptr;
+        Kind kind = Kind::Image;
+        Rect rect;
+    };
+    const std::vector<Drawn>& DrawnWidgets() const { return drawn_; }
+
     // Pictures asked for by name that could not be found (each is logged once).
     const std::set<std::string>& MissingPictures() const { return missing_; }
 
@@ -85,6 +96,8 @@ private:
     void DrawWidgets(const GameObject& g);
     void DrawImage(const GameObject& g, const Image& img, const Rect& ref);
     void DrawSlider(const Slider& s, const Rect& ref);
+    // A text in the lettering inside a drawable rectangle; the rectangle its glyphs took.
+    Rect DrawLettering(const Text& text, const Rect& d);
     // A picture (or its stand-in) stretched over a drawable rectangle, cut to `fill` from the left
     // (or from the right with `fromRight`).
     void DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect,
@@ -116,6 +129,7 @@ private:
     size_t seq_ = 0;
     std::vector<WorldItem> world_;
     std::vector<CanvasItem> canvases_;
+    std::vector<Drawn> drawn_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     bool software_ = false;

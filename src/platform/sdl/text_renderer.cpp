@@ -224,8 +224,8 @@ TextRenderer::Entry TextRenderer::Render(const Text& text, int wrapWidth, float 
     return out;
 }
 
-void TextRenderer::Draw(const Text& text, const Rect& box, float scale) {
-    if (!Ok() || text.text.empty() || text.color.a <= 0 || scale <= 0) return;
+Rect TextRenderer::Draw(const Text& text, const Rect& box, float scale) {
+    if (!Ok() || text.text.empty() || text.color.a <= 0 || scale <= 0) return {};
     const int wrapWidth = static_cast<int>(std::floor(box.w + 0.5f));
     std::string key = text.text;
     key += '\x1f';
@@ -239,7 +239,7 @@ void TextRenderer::Draw(const Text& text, const Rect& box, float scale) {
     if (it == cache_.end()) it = cache_.emplace(std::move(key), Render(text, wrapWidth, scale)).first;
     Entry& e = it->second;
     e.lastUsed = frame_;
-    if (!e.texture) return;
+    if (!e.texture) return {};
     float x = box.x;
     if (text.align == Text::Align::Center) x += (box.w - static_cast<float>(e.w)) / 2;
     else if (text.align == Text::Align::Right) x += box.w - static_cast<float>(e.w);
@@ -248,6 +248,7 @@ void TextRenderer::Draw(const Text& text, const Rect& box, float scale) {
     SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e.w, e.h};
     SDL_SetTextureAlphaMod(e.texture, Byte(text.color.a));
     SDL_RenderCopy(renderer_, e.texture, nullptr, &dst);
+    return Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)};
 }
 
 void TextRenderer::EndFrame() {

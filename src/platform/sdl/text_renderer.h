@@ -33,8 +33,8 @@ public:
     const std::string& Error() const { return error_; }
 
     // Draws `text` inside `box` (drawable pixels, top-left corner, y down); `scale` is drawable
-    // pixels per reference pixel.
-    void Draw(const Text& text, const Rect& box, float scale);
+    // pixels per reference pixel. Returns the rectangle the text's pixels took (empty: nothing).
+    Rect Draw(const Text& text, const Rect& box, float scale);
 
     // Once a frame, after drawing: drops textures that have not been drawn for a while.
     void EndFrame();

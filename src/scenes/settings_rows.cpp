@@ -1,0 +1,105 @@
+#include "scenes/settings_rows.h"
+
+#include <memory>
+
+#include "menus/settings_controls.h"
+#include "scenes/scene_kit.h"
+
+namespace bd::scenes::settings {
+namespace {
+
+constexpr unsigned kPaper = 0xfff6e8;
+constexpr unsigned kViolet = 0x8a74e8;
+constexpr float kColumnX = 234;   // either side of the panel's centre
+constexpr float kTopRowY = 150;   // the first row's centre above the panel's
+constexpr float kRowStep = 84;
+
+// Refreshes every bound text of the page once a control changed something.
+void RefreshPage(GameObject& control) {
+    GameObject* top = &control;
+    while (top->Parent() && top->Parent()->Parent()) top = top->Parent();
+    BoundText::RefreshAll(*top);
+}
+
+BoundText& Bound(GameObject& g, Text& text, std::function<std::string()> source) {
+    auto& b = g.AddComponent<BoundText>();
+    b.text = &text;
+    b.source = std::move(source);
+    return b;
+}
+
+}  // namespace
+
+Text& Caption(GameObject& button, const std::string& text, int size) {
+    Text& t = layout::Label(button, text, size, kPaper);
+    return t;
+}
+
+GameObject& Row(Rows& rows, const std::string& name, const std::string& label) {
+    const int column = rows.count / kRowsPerColumn;
+    const int line = rows.count % kRowsPerColumn;
+    ++rows.count;
+    const Vec2 at{column == 0 ? -kColumnX : kColumnX, kTopRowY - kRowStep * static_cast<float>(line)};
+    GameObject& row = layout::Centred(name, *rows.panel, at, kRowSize);
+    layout::Picture(row, "panel-setting-row", 0x1c1440).raycastTarget = false;
+    layout::Words(layout::Widget("Label", &row, {0, 0.5f}, {112, 0}, {204, 64}), label, 22, kPaper, Text::Align::Left)
+        .bold = true;
+    return layout::Widget("Control", &row, {1, 0.5f}, {-126, 0}, {236, 64});
+}
+
+GameObject& Choice(GameObject& row, const std::string& name, std::vector<std::string> options,
+                   std::function<int()> get, std::function<void(int)> set) {
+    GameObject& b = layout::Centred(name, row, {0, 0}, {228, 64});
+    layout::Picture(b, "button-violet", kViolet);
+    Text& caption = Caption(b, "", 30);
+    auto shared = std::make_shared<std::vector<std::string>>(std::move(options));
+    Bound(b, caption, [shared, get] {
+        const int i = get();
+        return i >= 0 && i < static_cast<int>(shared->size()) ? (*shared)[static_cast<size_t>(i)] : std::string("?");
+    });
+    auto& button = b.AddComponent<Button>();
+    Ref<GameObject> self(&b);
+    button.onClick.push_back([shared, get, set, self] {
+        const int n = static_cast<int>(shared->size());
+        if (n > 0) set((get() + 1) % n);
+        if (GameObject* g = self.Get()) RefreshPage(*g);
+    });
+    return b;
+}
+
+StepperParts Stepper(GameObject& row, const std::string& minusName, const std::string& plusName,
+                     const std::string& valueName, std::function<std::string()> text, std::function<void()> down,
+                     std::function<void()> up) {
+    GameObject& minus = layout::Centred(minusName, row, {-86, 0}, {64, 64});
+    layout::Picture(minus, "button-minus", kViolet);
+    GameObject& plus = layout::Centred(plusName, row, {86, 0}, {64, 64});
+    layout::Picture(plus, "button-plus", kViolet);
+    GameObject& valueBox = layout::Centred(valueName, row, {0, 0}, {104, 60});
+    Text& value = layout::Words(valueBox, "", 26, kPaper);
+    value.bold = true;
+    Bound(valueBox, value, std::move(text));
+    for (auto [g, op] : {std::pair{&minus, down}, std::pair{&plus, up}}) {
+        auto& button = g->AddComponent<Button>();
+        Ref<GameObject> self(g);
+        button.onClick.push_back([op, self] {
+            if (op) op();
+            if (GameObject* s = self.Get()) RefreshPage(*s);
+        });
+    }
+    return {minus, plus, value};
+}
+
+GameObject& Action(GameObject& row, const std::string& name, const std::string& caption, std::function<void()> onClick) {
+    GameObject& b = layout::Centred(name, row, {0, 0}, {228, 64});
+    layout::Picture(b, "button-violet", kViolet);
+    Caption(b, caption, 30);
+    auto& button = b.AddComponent<Button>();
+    Ref<GameObject> self(&b);
+    button.onClick.push_back([onClick, self] {
+        if (onClick) onClick();
+        if (GameObject* g = self.Get()) RefreshPage(*g);
+    });
+    return b;
+}
+
+}  // namespace bd::scenes::settings
