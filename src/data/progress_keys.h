@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/player_settings.h"
+
 namespace bd {
 class Store;
 }
@@ -29,7 +31,15 @@ inline constexpr int kAudioOffsetLimitMs = 200;  // either way
 // The keys kept under a name of their own (the week flags and best scores are families, below).
 // Every key the game writes is one of these or of a family, and the privacy page
 // (assets/privacy/privacy-policy.html) names each: a new key goes here and onto that page.
-inline constexpr std::string_view kKeptNames[] = {kCoins, kConsent, kAudioOffset};
+inline constexpr std::string_view kKeptNames[] = {kCoins,
+                                                  kConsent,
+                                                  kAudioOffset,
+                                                  settings::kMusicVolume,
+                                                  settings::kEffectsVolume,
+                                                  settings::kMuted,
+                                                  settings::kReducedMotion,
+                                                  settings::kLaneShapes,
+                                                  settings::kHintsSeen};
 // Whether the game writes `key`: a name above, "week<N>", or a best score ("<N>Score",
 // "<song>Score").
 bool IsKeptKey(std::string_view key);
