@@ -107,8 +107,9 @@ void UseThrowAwayData(Face& face) {
     Log::Info("headless: progress goes to a throw-away folder (give --data-dir DIR to keep it)");
 }
 
-// The game's clock runs the player's offset behind the music, in every battle of the run. Read
-// once the store's folder is settled, so that a headless run never opens the player's own store.
+// The game's clock runs the player's offset behind the music, in every battle of the run, and the
+// stored volumes and mute apply. Read once the store's folder is settled, so that a headless run
+// never opens the player's own store.
 void SetPlayerOffset(const RunOptions& o) {
     const int offsetMs = o.audioOffsetMs != RunOptions::kNoAudioOffset ? o.audioOffsetMs : SettingsPage::StoredOffsetMs();
     Audio::SetPlayerOffset(offsetMs / 1000.0);
