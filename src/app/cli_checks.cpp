@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -83,5 +84,18 @@ CLI::Validator MillisecondRange() {
 }
 
 int ParseFailed(const CLI::App& cli, const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
+
+bool SubcommandMissing(const CLI::App& cli) {
+    const auto subcommands = cli.get_subcommands([](const CLI::App*) { return true; });
+    std::string list;
+    for (size_t i = 0; i < subcommands.size(); ++i) {
+        if (subcommands[i]->parsed()) return false;
+        if (i > 0) list += i + 1 == subcommands.size() ? " or " : ", ";
+        list += subcommands[i]->get_name() + " (" + subcommands[i]->get_description() + ")";
+    }
+    std::fprintf(stderr, "%s: a subcommand is required: %s\nRun with --help for more information.\n",
+                 cli.get_name().c_str(), list.c_str());
+    return true;
+}
 
 }  // namespace bd::app

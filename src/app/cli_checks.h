@@ -28,5 +28,8 @@ CLI::Validator MillisecondRange();
 // What every command does with a line it cannot parse: the help (status 0) or the message and
 // "Run with --help" on standard error (status 2, the same for every command and every mistake).
 int ParseFailed(const CLI::App& cli, const CLI::ParseError& e);
+// For a command of subcommands (make it with require_subcommand(0, 1)): when none was given,
+// says so on standard error with each subcommand and what it does, and returns true (then exit 2).
+bool SubcommandMissing(const CLI::App& cli);
 
 }  // namespace bd::app

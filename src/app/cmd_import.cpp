@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_checks.h"
 #include "app/commands.h"
 #include "data/my_songs.h"
 #include "importer/song_import.h"
@@ -21,14 +22,18 @@ int ImportCommand(int argc, char** argv) {
                  "(.osu), song folders (a chart beside its audio: Ogg Vorbis, MP3 or WAV) and .zip/.osz archives. "
                  "Each song is stored in the data folder's songs/ whole or not at all; its charts are then played "
                  "in free play under My songs.",
-                 "import"};
+                 "beatduel import"};
     std::vector<std::string> paths;
     bool dryRun = false;
     std::string dataDir;
-    cli.add_option("PATH", paths, "Chart files, song folders or archives")->required();
+    cli.add_option("PATH", paths, "Chart files, song folders or archives")->type_name("")->required();
     cli.add_flag("--dry-run", dryRun, "Read and check everything and print what would be imported; store nothing");
-    cli.add_option("--data-dir", dataDir, "The data folder (default: the saved progress's folder)");
-    CLI11_PARSE(cli, argc, argv);
+    cli.add_option("--data-dir", dataDir, "The data folder (default: the saved progress's folder)")->type_name("DIR");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return ParseFailed(cli, e);
+    }
 
     if (!dataDir.empty()) Store::SetDataDir(dataDir);
     importer::ImportOptions options;

@@ -74,12 +74,7 @@ int ProgressCommand(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return ParseFailed(cli, e);
     }
-    if (!show->parsed() && !reset->parsed()) {
-        std::fprintf(stderr,
-                     "beatduel progress: a subcommand is required: show (print the saved progress as JSON) or reset "
-                     "(start over, keeping a copy)\nRun with --help for more information.\n");
-        return 2;
-    }
+    if (SubcommandMissing(cli)) return 2;
     Log::SetConsoleLevel("warn");
     if (show->parsed()) return Show(dataDir);
     if (reset->parsed()) return Reset(dataDir);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "app/cli_checks.h"
 #include "app/commands.h"
 #include "data/replay_file.h"
 
@@ -69,17 +70,17 @@ std::string ReplayStatsText(const Replay& r, const std::string& file) {
 }  // namespace
 
 int ReplayCommand(int argc, char** argv) {
-    CLI::App cli{"Recorded battles (the replays folder beside the saved progress).", "replay"};
-    cli.require_subcommand(1);
+    CLI::App cli{"Recorded battles (the replays folder beside the saved progress).", "beatduel replay"};
+    cli.require_subcommand(0, 1);
     CLI::App* stats = cli.add_subcommand("stats", "What a replay's battle came to, and its hits' timing as a histogram");
     std::string file;
-    stats->add_option("FILE", file, "A replay file")->required();
+    stats->add_option("FILE", file, "A replay file")->type_name("")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = cli.exit(e);
-        return code == 0 ? 0 : 2;
+        return ParseFailed(cli, e);
     }
+    if (SubcommandMissing(cli)) return 2;
     Result<Replay> r = ReadReplayFile(file);
     if (!r) {
         std::cerr << "replay refused: " << r.error().Text("; ") << "\n";

@@ -49,12 +49,16 @@ std::uint64_t RootsVersion() { return rootsVersion; }
 
 Status CheckPath(std::string_view path) {
     const std::filesystem::path p{std::string(path)};
-    if (p.has_root_path())
-        return Error("\"" + std::string(path) + "\" is not a resource path: it names a place outside the game's resources");
+    // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on `"literal" + std::string(...)`.
+    auto refused = [path](const char* why) {
+        std::string text(1, '"');
+        text.append(path).append("\" is not a resource path: ").append(why);
+        return Error(text);
+    };
+    if (p.has_root_path()) return refused("it names a place outside the game's resources");
     // Lexically, so a name that is not there yet is judged the same way.
     const std::filesystem::path normal = p.lexically_normal();
-    if (!normal.empty() && *normal.begin() == "..")
-        return Error("\"" + std::string(path) + "\" is not a resource path: it climbs out of the game's resources");
+    if (!normal.empty() && *normal.begin() == "..") return refused("it climbs out of the game's resources");
     return {};
 }
 

@@ -164,7 +164,7 @@ void StoryPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
 
         GameObject& list = Centred("TrackList" + std::to_string(w), tracks, {0, -85}, {600, 200}, shown);
         std::string text = "<b>Tracks</b>";
-        for (const std::string& s : content.weeks[w].songs) text += "\n" + Title(s);
+        for (const std::string& s : content.weeks[w].songs) text.append("\n").append(Title(s));
         if (content.weeks[w].songs.empty()) text += "\nThis week cannot be played";
         Words(list, text, 28);
     }

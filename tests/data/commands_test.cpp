@@ -236,7 +236,7 @@ TEST(BattleCommand, FreePlayTakesEverySongOfAWeekAndNamesThemWhenGivenAnother) {
 // tags, and its usage line starts with the program's name.
 TEST(CommandLine, HelpNamesValuesPlainlyAndUsageNamesTheProgram) {
     const std::regex tag(R"((INT|UINT|TEXT|FLOAT|NUMBER)(:|\b))");
-    for (const std::string command : {"", "battle ", "check-chart ", "progress "}) {
+    for (const std::string command : {"", "battle ", "check-chart ", "progress ", "replay ", "import "}) {
         ProgramRun r = Program(command + "--help");
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_NE(r.out.find("Usage: beatduel " + command), std::string::npos) << r.out;
@@ -262,7 +262,10 @@ TEST(CommandLine, EveryRefusedLineExitsTwoAndSaysWhy) {
         {"battle --week x", "'x' is not a whole number"},
         {"check-chart", "FILE is required"},
         {"check-chart a.json --bogus", "--bogus"},
-        {"progress", "a subcommand is required: show (print the saved progress as JSON) or reset"},
+        {"progress", "beatduel progress: a subcommand is required: show (Print every saved key and value as JSON "
+                     "(reads only)) or reset"},
+        {"replay", "beatduel replay: a subcommand is required: stats ("},
+        {"import", "PATH is required"},
         {"progress bogus", "bogus"},
         {"progress show --bogus", "--bogus"},
     };

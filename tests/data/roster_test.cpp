@@ -22,9 +22,10 @@ std::string Record(int id, std::vector<std::string> songs, std::string switches 
         charts += (charts.empty() ? "\"" : ", \"") + ("charts/" + s + ".json") + "\"";
     }
     for (int i = 0; i < stages; ++i) {
-        opponents += (i ? ", " : "") + std::string("\"opponent-o\"");
-        icons += (i ? ", " : "") + std::string("\"icon-o\"");
-        backgrounds += (i ? ", " : "") + std::string("\"stage-s\"");
+        const char* comma = i ? ", " : "";
+        opponents.append(comma).append("\"opponent-o\"");
+        icons.append(comma).append("\"icon-o\"");
+        backgrounds.append(comma).append("\"stage-s\"");
     }
     return "{\"weekID\": " + std::to_string(id) + ", \"songs\": [" + list + "], \"jsonFileEasy\": [" + charts +
            "], \"jsonFilesNormal\": [" + charts + "], \"jsonFilesHard\": [" + charts +

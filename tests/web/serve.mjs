@@ -85,7 +85,13 @@ export function serve(root, port = 0, { hold } = {}) {
       });
     });
   };
-  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      server.off('error', reject);
+      resolve(server);
+    });
+  });
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
@@ -94,6 +100,18 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     console.error('usage: node serve.mjs DIR [PORT]');
     process.exit(2);
   }
-  const server = await serve(root, Number(port ?? 0));
+  let server;
+  try {
+    server = await serve(root, Number(port ?? 0));
+  } catch (e) {
+    // A port in use is the usual case: say so in one line and how to choose another.
+    if (e.code === 'EADDRINUSE') {
+      console.error(`serve: port ${port} is in use (another server is running there); ` +
+                    'stop it, or give another port (PORT=8081 scripts/web)');
+    } else {
+      console.error(`serve: cannot listen on port ${port}: ${e.message}`);
+    }
+    process.exit(1);
+  }
   console.log(`serving ${path.resolve(root)} on http://localhost:${server.address().port}/`);
 }
