@@ -99,7 +99,7 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
     // so a tap on it is not also a tap for the next line.
     GameObject& skip = Widget(kDialogueSkipButton, &root, {1, 1}, {-140, -120}, {200, 80});
     layout::Picture(skip, "button-primary", 0x3ee08f);
-    layout::Label(skip, "Skip", 34, 0x101018).bold = true;
+    layout::Label(skip, "Skip", 34, 0xfff6e8);  // as the start button's caption
     auto& skipButton = skip.AddComponent<Button>();
     skipButton.actions = {"pause"};
 
