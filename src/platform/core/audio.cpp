@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/time.h"
@@ -14,11 +13,11 @@
 namespace bd {
 
 AudioSource::~AudioSource() {
-    if (playing_ || voice >= 0) Engine::Get().Audio().Forget(*this);
+    if (playing_ || voice >= 0) CurrentAudioDevice().Forget(*this);
 }
 
 void AudioSource::Play() {
-    auto& device = Engine::Get().Audio();
+    auto& device = CurrentAudioDevice();
     if (playing_) device.Stop(*this);
     position_ = 0;
     if (!clip || clip->length <= 0) {
@@ -37,12 +36,12 @@ void AudioSource::Stop() {
     if (!playing_) return;
     playing_ = false;
     position_ = 0;
-    Engine::Get().Audio().Stop(*this);
+    CurrentAudioDevice().Stop(*this);
 }
 
 void AudioSource::SetVolume(float v) {
     volume = v;
-    if (playing_) Engine::Get().Audio().SetVolume(*this);
+    if (playing_) CurrentAudioDevice().SetVolume(*this);
 }
 
 float AudioSource::HeardVolume() const { return volume * Audio::BusGain(bus); }
@@ -55,7 +54,7 @@ bool muted = false;
 // Gives every playing source the volume it is heard at now.
 void VolumesChanged() {
     for (AudioSource* s : World::Get().sources.items)
-        if (s && s->IsPlaying()) Engine::Get().Audio().SetVolume(*s);
+        if (s && s->IsPlaying()) CurrentAudioDevice().SetVolume(*s);
 }
 }  // namespace
 
@@ -107,12 +106,12 @@ std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
         std::lock_guard<std::mutex> hold(CacheLock());
         if (auto it = Files().find(name); it != Files().end()) own = it->second;
     }
-    if (own) clip = Engine::Get().Audio().Load(*own, std::string(name));
+    if (own) clip = CurrentAudioDevice().Load(*own, std::string(name));
     // Ogg first: where a track is there in both forms, the compressed one can stream as it plays.
     for (const char* ext : {".ogg", ".wav"}) {
         if (clip) break;
         if (auto file = Resources::Find("audio/" + std::string(name) + ext)) {
-            clip = Engine::Get().Audio().Load(*file, std::string(name));
+            clip = CurrentAudioDevice().Load(*file, std::string(name));
             break;
         }
     }
@@ -138,7 +137,7 @@ void ClearClipCache() {
 
 void SetPause(bool paused) {
     World::Get().audioPaused = paused;
-    Engine::Get().Audio().SetGlobalPause(paused);
+    CurrentAudioDevice().SetGlobalPause(paused);
 }
 
 bool Paused() { return World::Get().audioPaused; }

@@ -5,7 +5,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/engine.h"
+#include "platform/backend.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/world.h"
@@ -66,11 +66,11 @@ public:
             if (!r->dontDestroyOnLoad) doomed.push_back(r.get());
         for (GameObject* g : doomed) w.DestroyNow(*g);
         // The old scene is gone: its pictures that the new one does not list go with it.
-        Engine::Get().GetBackend().UsePictures(pictures, "scene " + name);
+        CurrentBackend().UsePictures(pictures, "scene " + name);
         w.activeScene = name;
         Log::Info("scene " + name + " loaded");
         if (it->second.build) it->second.build();
-        Engine::Get().FlushCreated();
+        World::Get().FlushCreated();
     }
 
     static std::shared_ptr<AsyncOperation> Begin(std::string_view name) {
@@ -87,7 +87,7 @@ public:
                 for (const std::string& path : it->second.files())
                     if (auto remote = fetcher->Missing(path)) fetches.push_back(std::move(*remote));
             if (it->second.pictures) op->pictures_ = it->second.pictures();
-            work = Engine::Get().GetBackend().PreparePictures(op->pictures_);
+            work = CurrentBackend().PreparePictures(op->pictures_);
             if (it->second.preparation)
                 for (auto& step : it->second.preparation()) work.push_back(std::move(step));
         }
@@ -161,7 +161,7 @@ void World::SwitchSceneIfPending() {
         SceneSwitcher::Switch(*this, name, pictures);
         return;
     }
-    if (pendingAsync && Engine::Get().GetBackend().IsHeadless()) SceneSwitcher::PaceHeadless(*pendingAsync);
+    if (pendingAsync && CurrentBackend().IsHeadless()) SceneSwitcher::PaceHeadless(*pendingAsync);
     if (pendingAsync && SceneSwitcher::Failed(*pendingAsync)) {
         // The load stops here; whoever started it sees Failed() and may start it again.
         JoinWorker();

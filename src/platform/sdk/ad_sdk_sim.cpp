@@ -419,4 +419,28 @@ void SimulatedAdSdk::ClickAd() {
     }
 }
 
+// The installed SDK: this simulation unless another was installed.
+namespace {
+
+std::unique_ptr<AdSdk>& Installed() {
+    // Never destroyed: the simulator's objects live in the engine's world, which outlives exit.
+    static auto* sdk = new std::unique_ptr<AdSdk>;
+    return *sdk;
+}
+
+}  // namespace
+
+AdSdk& AdSdk::Get() {
+    if (!Installed()) Installed() = std::make_unique<SimulatedAdSdk>(AdMode::Fill);
+    return *Installed();
+}
+
+void AdSdk::Install(std::unique_ptr<AdSdk> sdk) { Installed() = std::move(sdk); }
+
+void AdSdk::Configure(AdMode mode) {
+    configuredMode_ = mode;
+    Log::Info("ad sdk: simulated, mode " + std::string(AdModeName(mode)));
+    Install(std::make_unique<SimulatedAdSdk>(mode));
+}
+
 }  // namespace bd

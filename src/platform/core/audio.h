@@ -76,6 +76,9 @@ public:
     virtual double ClockCorrection(double /*realDelta*/) { return 0; }
 };
 
+// The audio device of the face frames run on now (CurrentBackend().Audio()).
+AudioDevice& CurrentAudioDevice();
+
 namespace Audio {
 // Loads "audio/<name>.ogg" (or .wav) from the resources, or the file set for the name; cached by name.
 std::shared_ptr<AudioClip> LoadClip(std::string_view name);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -182,7 +181,7 @@ GameObject& Instantiate(const Template& t, GameObject* parent) {
     root.localRotation = t.rotation;
     root.SetPosition(t.position);
     if (t.build) t.build(root);
-    Engine::Get().FlushCreated();
+    World::Get().FlushCreated();
     return root;
 }
 

@@ -24,6 +24,8 @@ public:
     virtual void Input() = 0;
 };
 
+class UiInput;
+
 class Engine {
 public:
     static Engine& Get();
@@ -84,24 +86,10 @@ public:
 private:
     Engine();
     void Tick();  // steps 4 to 9
-    void DispatchInput(const InputEvent& e);
     std::vector<InputEvent> events_, injected_;
     bool quit_ = false;
-    Backend* backend_ = nullptr;
     TickDriver* driver_ = nullptr;
-    std::unique_ptr<Backend> fallback_;
-    std::vector<std::pair<int, Ref<Button>>> pointerButtons_;          // finger -> held button
-    std::vector<std::pair<std::string, Ref<Button>>> actionButtons_;  // action -> held button
-    // A pointer held down over a scrolling list: once it moves far enough it drags the list
-    // instead of pressing what it went down on.
-    struct Drag {
-        int pointer = 0;
-        Ref<ScrollRect> view;
-        float startY = 0;
-        float startOffset = 0;
-        bool dragging = false;
-    };
-    std::vector<Drag> drags_;
+    std::unique_ptr<UiInput> input_;  // where the frame's input events go (ui_input.cpp)
 };
 
 }  // namespace bd

@@ -32,4 +32,9 @@ public:
     virtual std::string ScriptFailure() const { return {}; }
 };
 
+// The face frames run on now (not owned). Until one is chosen, and after UseBackend(nullptr), a
+// stand-in: a 1/60 s step, no input, silent audio.
+Backend& CurrentBackend();
+void UseBackend(Backend* backend);
+
 }  // namespace bd

@@ -1,154 +1,12 @@
-#include "platform/engine.h"
+#include "platform/ui_input.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/freeze.h"
-#include "platform/silent_audio.h"
 #include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/widgets.h"
 #include "platform/world.h"
 
 namespace bd {
-
-
-void Backend::OpenURL(std::string_view url) { Log::Info("open url " + std::string(url)); }
-
-namespace {
-
-// What frames run on before the program has chosen a face: a fixed step, no input, no sound.
-class NoFace final : public Backend {
-public:
-    double FrameDelta() override { return 1.0 / 60.0; }
-    void PollEvents(std::vector<InputEvent>&) override {}
-    AudioDevice& Audio() override { return audio_; }
-
-private:
-    SilentAudio audio_;
-};
-
-}  // namespace
-
-Engine::Engine() = default;
-
-Engine& Engine::Get() {
-    static Engine* engine = new Engine;  // never destroyed, like the world it drives
-    return *engine;
-}
-
-void Engine::SetBackend(Backend* backend) {
-    backend_ = backend;
-    Audio::ClearClipCache();
-}
-
-Backend& Engine::GetBackend() {
-    if (backend_) return *backend_;
-    if (!fallback_) fallback_ = std::make_unique<NoFace>();
-    return *fallback_;
-}
-
-void Engine::FlushCreated() { World::Get().FlushCreated(); }
-
-void Engine::Frame() {
-    World& w = World::Get();
-    Backend& be = GetBackend();
-
-    // The frame's time, kept with the music that is heard, in ticks of at most kMaxTick.
-    double frameDelta = be.FrameDelta();
-    double delta = 0;
-    int ticks = 1;
-    events_.clear();
-    be.PollEvents(events_);
-    TickDriver* driver = driver_;
-    if (driver) {
-        // A recording's tick: its own length, its own input; of the face's events only a quit.
-        frameDelta = delta = driver->NextTick();
-        std::erase_if(events_, [](const InputEvent& e) { return e.kind != InputEvent::Kind::Quit; });
-        injected_.clear();
-    } else {
-        delta = frameDelta + be.Audio().ClockCorrection(frameDelta);
-        ticks = std::max(1, static_cast<int>(std::ceil(delta / kMaxTick - 1e-9)));
-    }
-    for (int tick = 0; tick < ticks; ++tick) {
-        // 1. Clock: this tick's real and scaled delta; audio positions follow (a device that
-        //    counts frame time counts the frame clock's, never the correction, or it would chase
-        //    its own tail).
-        Time::Advance(delta / ticks);
-        be.Audio().Tick(frameDelta / ticks);
-
-        // 2. A scene switch asked for last tick (or an asynchronous load now allowed to activate).
-        w.SwitchSceneIfPending();
-
-        // 3. Input to widgets: handlers run now and judge the overlaps of the tick the player
-        //    saw last (the face's events in the first tick).
-        if (tick > 0) events_.clear();
-        events_.insert(events_.end(), std::make_move_iterator(injected_.begin()),
-                       std::make_move_iterator(injected_.end()));
-        injected_.clear();
-        for (const auto& e : events_) DispatchInput(e);
-        if (driver) driver->Input();
-        Tick();
-        if (afterTick) afterTick();
-    }
-
-    // 10. Draw (the window face only).
-    be.Draw();
-    if (afterFrame) afterFrame();
-}
-
-void Engine::Tick() {
-    World& w = World::Get();
-
-    // 4. Start of behaviours new since the last frame.
-    w.StartNew();
-
-    // 5. Update of every active behaviour.
-    w.UpdateAll();
-
-    // 6. Routines whose waits are over.
-    w.ResumeRoutines();
-
-    // 7. End-of-frame destruction (and timed destruction now due).
-    w.DestroyPending();
-
-    // 8. Trigger pass: overlaps from the positions this frame leaves.
-    w.TriggerPass();
-
-    // 9. Animators and their events; trails record where their objects went.
-    w.TickAnimatorsAndTrails();
-}
-
-std::uint64_t Engine::Run(std::uint64_t maxFrames) {
-    quit_ = false;
-    std::uint64_t frames = 0;
-    while (!quit_ && (maxFrames == 0 || frames < maxFrames)) {
-        Frame();
-        ++frames;
-    }
-    return frames;
-}
-
-void Engine::Reset() {
-    JoinSceneWorker();
-    World::Get().Clear();
-    Templates::Clear();
-    pointerButtons_.clear();
-    actionButtons_.clear();
-    drags_.clear();
-    injected_.clear();
-    quit_ = false;
-    afterFrame = nullptr;
-    afterTick = nullptr;
-    driver_ = nullptr;
-    Freeze::Reset();
-    Time::Reset();
-    World::Get().audioPaused = false;
-    GetBackend().Audio().SetGlobalPause(false);
-}
-
-const std::vector<std::unique_ptr<GameObject>>& Engine::Roots() const { return World::Get().roots; }
 
 namespace {
 
@@ -243,7 +101,7 @@ std::vector<std::pair<Canvas*, GameObject*>> CanvasesTopFirst() {
 
 }  // namespace
 
-GameObject* Engine::Find(std::string_view name) const {
+GameObject* FindActive(std::string_view name) {
     for (const auto& r : World::Get().roots)
         if (GameObject* f = FindIn(*r, name)) return f;
     return nullptr;
@@ -270,7 +128,7 @@ Button* TopButtonOnScreen(const Takes& takes, bool* stopped = nullptr) {
 
 }  // namespace
 
-Button* Engine::ButtonAt(Vec2 p) const {
+Button* ButtonAt(Vec2 p) {
     // A button without an area answers only its keys: no point is on it.
     return TopButtonOnScreen([p](const Button& b) {
         const Rect r = WidgetRect(*b.Owner());
@@ -278,8 +136,8 @@ Button* Engine::ButtonAt(Vec2 p) const {
     });
 }
 
-bool Engine::Clickable(std::string_view name) const {
-    GameObject* g = Find(name);
+bool Clickable(std::string_view name) {
+    GameObject* g = FindActive(name);
     Button* b = g ? g->GetComponent<Button>() : nullptr;
     if (!b || !b->interactable) return false;
     bool covered = false;
@@ -302,7 +160,7 @@ bool Engine::Clickable(std::string_view name) const {
     return ButtonAt(r.Center()) == b;
 }
 
-ScrollRect* Engine::ScrollRectAt(Vec2 p) const {
+ScrollRect* ScrollRectAt(Vec2 p) {
     for (const auto& [canvas, obj] : CanvasesTopFirst()) {
         ScrollRect* top = nullptr;
         ScrollRectsUnder(*obj, p, top);
@@ -312,12 +170,7 @@ ScrollRect* Engine::ScrollRectAt(Vec2 p) const {
     return nullptr;
 }
 
-void Engine::OpenURL(std::string_view url) {
-    Log::Info("opening " + std::string(url));
-    GetBackend().OpenURL(url);
-}
-
-void Engine::DispatchInput(const InputEvent& e) {
+void UiInput::Dispatch(const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::Kind::PointerDown:
             if (Button* b = ButtonAt(e.position)) {
@@ -390,7 +243,7 @@ void Engine::DispatchInput(const InputEvent& e) {
             }
             break;
         case InputEvent::Kind::ClickNamed: {
-            GameObject* g = Find(e.name);
+            GameObject* g = FindActive(e.name);
             Button* b = g ? g->GetComponent<Button>() : nullptr;
             if (!b) { Log::Warn("click: no active button called " + e.name); break; }
             // A script's click is a tap on that button: a modal panel or canvas over it takes it.
@@ -404,9 +257,14 @@ void Engine::DispatchInput(const InputEvent& e) {
             break;
         }
         case InputEvent::Kind::Quit:
-            quit_ = true;
-            break;
+            break;  // the frame loop's own
     }
+}
+
+void UiInput::Clear() {
+    pointerButtons_.clear();
+    actionButtons_.clear();
+    drags_.clear();
 }
 
 }  // namespace bd
