@@ -477,7 +477,7 @@ TEST_F(StreamTest, ASongsTwoTracksStreamOnTheSameSampleToTheEndThroughAMuteAndMa
 }
 
 
-TEST_F(StreamTest, LoopingMusicWrapsWithoutAGapHoldsThroughThePauseAndAReplayStartsOver) {
+TEST_F(StreamTest, LoopingMusicWrapsWithoutAGapFadesIntoAndOutOfThePauseAndAReplayStartsOver) {
     const std::string name = "Splash-Intro";
     const auto clip = face.audio->Load(Track(name), name);
     ASSERT_TRUE(MixerAudio::IsStreamed(*clip));
@@ -508,25 +508,52 @@ TEST_F(StreamTest, LoopingMusicWrapsWithoutAGapHoldsThroughThePauseAndAReplaySta
     std::vector<int> left, right;
     ReadRecording(left, right);
     // Buffer by buffer from the play's first: the music going on from where it was (around the
-    // loop), silence while paused, or the music from its start after the replay.
+    // loop), its fade as the pause begins (a few milliseconds of the music going down to silence:
+    // no step), silence while paused, its fade back in, or the music from its start after the
+    // replay.
     const std::int64_t frames = MixerAudio::kBufferFrames;
+    const int fade = MixerAudio::kPauseFadeFrames;
     const int heardFrom = FirstSound(left), musicFrom = FirstSound(music);
     ASSERT_GE(heardFrom, musicFrom);
     std::int64_t k = 0;  // where in the music the next buffer should be
-    int paused = 0, replays = 0, wrong = 0, silentAfter = 0;
+    int paused = 0, replays = 0, wrong = 0, silentAfter = 0, fadesOut = 0, fadesIn = 0;
     bool stopped = false;
-    auto matches = [&](std::int64_t start, std::int64_t from) {
-        for (std::int64_t j = 0; j < frames; ++j)
-            if (std::abs(left[static_cast<size_t>(start + j)] - music[static_cast<size_t>((from + j) % n)]) > 1) return false;
+    // The buffer at `start` is the music from `from`, its first `faded` frames under the fade.
+    auto matchesFaded = [&](std::int64_t start, std::int64_t from, int faded, bool resuming) {
+        for (std::int64_t j = 0; j < frames; ++j) {
+            const double want = music[static_cast<size_t>((from + j) % n)] *
+                                (j < faded ? MixerAudio::PauseFadeGain(static_cast<int>(j), resuming) : 1.0);
+            if (std::abs(left[static_cast<size_t>(start + j)] - want) > 1.5) return false;
+        }
         return true;
     };
-    auto silent = [&](std::int64_t start) {
-        for (std::int64_t j = 0; j < frames; ++j)
+    auto matches = [&](std::int64_t start, std::int64_t from) { return matchesFaded(start, from, 0, false); };
+    auto silentFrom = [&](std::int64_t start, std::int64_t first) {
+        for (std::int64_t j = first; j < frames; ++j)
             if (left[static_cast<size_t>(start + j)] != 0) return false;
         return true;
     };
+    auto silent = [&](std::int64_t start) { return silentFrom(start, 0); };
+    // The fade down: the music's next frames going to silence, then silence to the buffer's end.
+    auto fadesDown = [&](std::int64_t start, std::int64_t from) {
+        for (int j = 0; j < fade; ++j) {
+            const double want = music[static_cast<size_t>((from + j) % n)] * MixerAudio::PauseFadeGain(j, false);
+            if (std::abs(left[static_cast<size_t>(start + j)] - want) > 1.5) return false;
+        }
+        return silentFrom(start, fade);
+    };
+    double loudestFaded = 0, lastBeforeSilence = 0;
     for (std::int64_t start = heardFrom - musicFrom; start + frames <= static_cast<std::int64_t>(left.size()); start += frames) {
         if (!stopped && matches(start, k)) {
+            k = (k + frames) % n;
+        } else if (!stopped && replays == 0 && paused == 0 && fadesOut == 0 && fadesDown(start, k)) {
+            ++fadesOut;
+            for (int j = 0; j < fade; ++j)
+                loudestFaded = std::max(loudestFaded, std::abs(static_cast<double>(music[static_cast<size_t>((k + j) % n)])));
+            lastBeforeSilence = std::abs(static_cast<double>(left[static_cast<size_t>(start + fade - 1)]));
+            k = (k + fade) % n;
+        } else if (!stopped && replays == 0 && paused > 0 && fadesIn == 0 && matchesFaded(start, k, fade, true)) {
+            ++fadesIn;
             k = (k + frames) % n;
         } else if (!stopped && replays == 0 && paused > 0 && matches(start, 0)) {
             ++replays;
@@ -539,6 +566,10 @@ TEST_F(StreamTest, LoopingMusicWrapsWithoutAGapHoldsThroughThePauseAndAReplaySta
         }
     }
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(fadesOut, 1) << "the pause fades the music out";
+    EXPECT_EQ(fadesIn, 1) << "the resume fades it back in";
+    EXPECT_GT(loudestFaded, 300) << "the fade was heard over music, not over a quiet moment";
+    EXPECT_LE(lastBeforeSilence, loudestFaded / 100) << "no step into the silence";
     EXPECT_EQ(replays, 1);
     // At least the half second the pause was recorded for; a few buffers more go by at this pace
     // before the next frame resumes.

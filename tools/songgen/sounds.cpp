@@ -1,5 +1,6 @@
 #include "sounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp.h"
@@ -16,6 +17,13 @@ void Scale(std::vector<float>& x, float peak) {
     for (float v : x) m = std::max(m, std::fabs(v));
     if (m <= 0) return;
     for (float& v : x) v *= peak / m;
+}
+
+// A fade over the last `seconds`, so the sound always ends in silence (a sound that stops at a
+// level the ear hears ends with a tick).
+void FadeTail(std::vector<float>& x, float seconds) {
+    const size_t fade = std::min(x.size(), static_cast<size_t>(seconds * dsp::kFs));
+    for (size_t i = 0; i < fade; ++i) x[x.size() - fade + i] *= 1.0f - static_cast<float>(i + 1) / fade;
 }
 
 // A mallet tone: bright FM strike with a quick decay.
@@ -42,9 +50,7 @@ std::vector<float> Count(double midi) {
     Thump(x, 0.6f);
     Mallet(x, midi, 0, 0.8f, 0.09f);
     Mallet(x, midi + 12, 0, 0.25f, 0.05f);
-    // A soft fade over the last 30 ms, so the sound always ends in silence.
-    const size_t fade = static_cast<size_t>(0.03f * dsp::kFs);
-    for (size_t i = 0; i < fade; ++i) x[x.size() - fade + i] *= 1.0f - static_cast<float>(i) / fade;
+    FadeTail(x, 0.03f);
     Scale(x, 0.7f);
     return x;
 }
@@ -68,8 +74,7 @@ std::vector<float> Go() {
     swoosh.noiseHigh = 10000;
     swoosh.noiseDecay = 0.12f;
     RenderDrum(swoosh, 0, 0.6f, 11, x);
-    const size_t fade = static_cast<size_t>(0.06f * dsp::kFs);
-    for (size_t i = 0; i < fade; ++i) x[x.size() - fade + i] *= 1.0f - static_cast<float>(i) / fade;
+    FadeTail(x, 0.06f);
     Scale(x, 0.8f);
     return x;
 }
@@ -79,6 +84,7 @@ std::vector<float> Confirm() {
     Mallet(x, 76, 0, 0.7f, 0.08f);
     Mallet(x, 83, 0.07f, 0.8f, 0.12f);
     Mallet(x, 88, 0.07f, 0.3f, 0.1f);
+    FadeTail(x, 0.06f);
     Scale(x, 0.6f);
     return x;
 }
@@ -87,6 +93,7 @@ std::vector<float> Cancel() {
     std::vector<float> x = Silence(0.16f);
     Mallet(x, 81, 0, 0.6f, 0.04f);
     Mallet(x, 76, 0.045f, 0.5f, 0.05f);
+    FadeTail(x, 0.04f);
     Scale(x, 0.45f);
     return x;
 }

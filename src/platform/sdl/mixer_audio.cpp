@@ -54,6 +54,10 @@ struct MixerAudio::Stream {
     std::uint8_t silence = 0;
     std::vector<std::int16_t> decoded;
     std::vector<std::uint8_t> dropped;
+    // The global pause as this stream follows it: written on the main thread under the mixing
+    // lock, read and moved on by the mixing thread.
+    enum Hold : int { kPlaying, kFadingOut, kHeld, kFadingIn };
+    std::atomic<int> hold{kPlaying};
     std::atomic<bool> ended{false};      // the file has been played to its end
     std::atomic<bool> failed{false};     // it could not be decoded further
     bool failureLogged = false;          // main thread
@@ -132,11 +136,50 @@ std::int64_t FramesBeforeThisBuffer(const MixerAudio::Voice& v) {
     return mixed;
 }
 
+// Multiplies the first `frames` frames of a 16-bit piece by the pause's fade.
+void Fade(std::uint8_t* piece, int frames, int channels, bool resuming) {
+    auto* s = reinterpret_cast<std::int16_t*>(piece);
+    for (int f = 0; f < frames; ++f) {
+        const float g = MixerAudio::PauseFadeGain(f, resuming);
+        for (int c = 0; c < channels; ++c) {
+            std::int16_t& x = s[f * channels + c];
+            x = static_cast<std::int16_t>(std::lround(x * g));
+        }
+    }
+}
+
 // Runs on the mixing thread for each piece of a streamed clip's channel, before the counter:
-// writes the file's next frames over the silent chunk.
+// writes the file's next frames over the silent chunk, and tells the counter how many it took.
 void SDLCALL FeedStream(int, void* stream, int len, void* udata) {
     auto* v = static_cast<MixerAudio::Voice*>(udata);
     MixerAudio::Stream& st = *v->stream;
+    auto* out = static_cast<std::uint8_t*>(stream);
+    const int frames = len / st.bytesPerFrame;
+    // Held by the pause: silence, and the file stays where it is.
+    const int hold = st.hold.load(std::memory_order_acquire);
+    if (hold == MixerAudio::Stream::kHeld) {
+        std::memset(out, st.silence, static_cast<size_t>(len));
+        v->pieceFrames = 0;
+        return;
+    }
+    // 16-bit samples only: another format pauses without its fade.
+    const bool fades = st.silence == 0 && st.bytesPerFrame == 2 * st.deviceChannels;
+    if (hold == MixerAudio::Stream::kFadingOut) {
+        // The next few frames of the file, fading to silence; then the stream holds.
+        const int faded = std::min(frames, MixerAudio::kPauseFadeFrames);
+        if (!st.started || !fades) {
+            std::memset(out, st.silence, static_cast<size_t>(len));
+            v->pieceFrames = 0;
+        } else {
+            Produce(st, out, faded);
+            Fade(out, faded, st.deviceChannels, false);
+            std::memset(out + faded * st.bytesPerFrame, st.silence, static_cast<size_t>(len - faded * st.bytesPerFrame));
+            v->pieceFrames = faded;
+        }
+        st.hold.store(MixerAudio::Stream::kHeld, std::memory_order_release);
+        return;
+    }
+    v->pieceFrames = frames;
     if (!st.started) {
         st.started = true;
         if (st.rewind && !st.decoder->Rewind()) st.failed.store(true);
@@ -152,14 +195,19 @@ void SDLCALL FeedStream(int, void* stream, int len, void* udata) {
             }
         }
     }
-    Produce(st, static_cast<std::uint8_t*>(stream), len / st.bytesPerFrame);
+    Produce(st, out, frames);
+    if (hold == MixerAudio::Stream::kFadingIn) {
+        if (fades) Fade(out, std::min(frames, MixerAudio::kPauseFadeFrames), st.deviceChannels, true);
+        st.hold.store(MixerAudio::Stream::kPlaying, std::memory_order_release);
+    }
 }
 
 // Runs on the mixing thread for each piece of a channel's sound it mixes (a looping chunk that
 // wraps inside one buffer comes as two pieces): counts the frames and stamps the buffer.
 void SDLCALL CountMixedFrames(int, void*, int len, void* udata) {
     auto* v = static_cast<MixerAudio::Voice*>(udata);
-    const std::int64_t frames = len / v->bytesPerFrame;
+    // A stream counts the file's frames it took (none while the pause holds it).
+    const std::int64_t frames = v->stream ? v->pieceFrames : len / v->bytesPerFrame;
     const std::uint64_t now = SDL_GetPerformanceCounter();
     // The post-mix callback counts a buffer once all channels are mixed: pieces that see the same
     // count belong to the same buffer.
@@ -389,6 +437,11 @@ int MixerAudio::VoiceFor(AudioSource& source) {
     return source.voice;
 }
 
+float MixerAudio::PauseFadeGain(int i, bool resuming) {
+    const float t = static_cast<float>(std::clamp(i, 0, kPauseFadeFrames - 1) + 1) / kPauseFadeFrames;
+    return resuming ? t : 1.0f - t;
+}
+
 bool MixerAudio::IsStreamed(const AudioClip& clip) {
     return clip.deviceData && static_cast<const MixerClip*>(clip.deviceData.get())->streamed;
 }
@@ -494,7 +547,8 @@ void MixerAudio::Play(AudioSource& source) {
             source.DeviceStopped();
             return;
         }
-        if (held) Mix_Pause(ch);
+        if (held && v.stream) v.stream->hold.store(Stream::kHeld);
+        else if (held) Mix_Pause(ch);
     }
     source.DeviceSetPosition(0);
 }
@@ -517,13 +571,23 @@ void MixerAudio::SetGlobalPause(bool paused) {
     MixingLock lock(mixerDevice_);
     if (paused) {
         // Sources that ignore the pause play on; a channel nobody owns is halted anyway.
-        for (const auto& v : voices_)
-            if (!(v->owner && v->owner->ignorePause)) Mix_Pause(v->channel);
+        for (const auto& v : voices_) {
+            if (v->owner && v->owner->ignorePause) continue;
+            if (v->stream && Mix_Playing(v->channel)) v->stream->hold.store(Stream::kFadingOut);
+            else Mix_Pause(v->channel);
+        }
         Mix_PauseMusic();
     } else {
         resumedAt_ = SDL_GetPerformanceCounter();
-        for (const auto& v : voices_)
+        for (const auto& v : voices_) {
+            if (v->stream) {
+                // A fade that has not begun yet is simply called off.
+                int hold = v->stream->hold.load();
+                if (hold == Stream::kFadingOut) v->stream->hold.store(Stream::kPlaying);
+                else if (hold == Stream::kHeld) v->stream->hold.store(Stream::kFadingIn);
+            }
             if (Mix_Paused(v->channel)) Mix_Resume(v->channel);
+        }
         Mix_ResumeMusic();
     }
 }

@@ -13,7 +13,10 @@
 // is what is heard: the output latency the device can know (the driver's queue of buffers ahead
 // of the one being mixed) is subtracted.
 // The global pause pauses every channel but those of sources that ignore it, all in one mixing
-// buffer; a held source played during the pause is paused before it is ever mixed.
+// buffer; a held source played during the pause is paused before it is ever mixed. A streamed
+// track does not stop mid-waveform: it fades out over its next kPauseFadeFrames and then holds
+// its place (its channel plays silence, and no frame of the file is taken), and on resume it
+// fades in over as many; every track does so in the same buffer, so they stay on one sample.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -66,6 +69,12 @@ public:
     // Follows the longest track playing (the song's instrumental in a battle).
     double ClockCorrection(double realDelta) override;
 
+    // A streamed track's fade at a pause and a resume: 256 frames, 5.8 ms at 44.1 kHz.
+    static constexpr int kPauseFadeFrames = 256;
+    // The gain of the fade's frame `i` (0 to kPauseFadeFrames - 1): falling to 0 as it pauses,
+    // rising from 0 as it resumes.
+    static float PauseFadeGain(int i, bool resuming);
+
     // Ogg Vorbis clips at least this long are streamed; shorter ones are decoded whole.
     static constexpr double kStreamFrom = 8.0;  // seconds
     // Whether a loaded clip plays from its file as it plays (false: decoded whole).
@@ -101,6 +110,7 @@ public:
         double playTime = 0;                       // Time::time (scaled) of that Play
         std::uint64_t playFrame = 0;               // Time::frameCount of that Play
         std::unique_ptr<Stream> stream;            // set while a streamed clip plays on it
+        int pieceFrames = 0;                       // mixing thread: file frames in the stream's piece
     };
 
 private:
