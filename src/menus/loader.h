@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menus/my_songs_list.h"
 #include "menus/scene_loading.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -51,6 +52,7 @@ public:
     // One child per song entry, each named exactly as its song: a button, child 0 the best-score
     // text, child 1 -> child 0 -> child 0 the lock mark.
     Ref<GameObject> freePlaySongs;
+    Ref<MySongsList> mySongs;  // "My songs" after the built-in entries, read afresh with them
     std::vector<std::string> weeksNames;  // week record names in week order ("week0", ...)
     // Says why the battle the player came back from could not be played (GameData::battleError).
     Ref<GameObject> messagePanel;
@@ -83,6 +85,8 @@ public:
 
     // Free play (loader_free_play.cpp).
     void FreePlayBattle(const std::string& song);
+    // A free-play battle of one of the player's imported songs ("my:<name>") at `difficulty`.
+    void MySongBattle(const std::string& songName, const std::string& difficulty);
 
     // Coins and play-once weeks from rewarded videos (loader_coins.cpp).
     void WatchAds();

@@ -10,6 +10,7 @@
 #include "data/week.h"
 #include "menus/loader.h"
 #include "menus/menu_calls.h"
+#include "menus/my_songs_list.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
@@ -49,6 +50,14 @@ void Loader::SetFreePlayPanel() {
                 text->text = HighScoreText(store.GetInt(progress::SongScoreKey(entry.name)));
         }
     }
+    if (mySongs) mySongs->Refresh();
+}
+
+void Loader::MySongBattle(const std::string& songName, const std::string& difficulty) {
+    menus::ShowInterstitial();
+    FillMySongRun(songName, difficulty);
+    menus::PlaySound("Confirm-Menu");
+    StartRoutine(LoadPrototype());
 }
 
 void Loader::FreePlayBattle(const std::string& song) {

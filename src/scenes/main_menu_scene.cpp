@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "data/game_data.h"
+#include "data/my_songs.h"
+#include "data/progress_keys.h"
 #include "data/roster.h"
 #include "menus/free_play_cursor.h"
 #include "menus/loader.h"
+#include "menus/my_songs_list.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 #include "platform/widgets.h"
 #include "scenes/battle_end_parts.h"
 #include "scenes/scene_kit.h"
@@ -235,6 +240,60 @@ void OutOfCoinsPanel(Loader& loader) {
     }, {"pause"});
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kMySongsNone = "None yet: press Import to add your own";
+#else
+constexpr const char* kMySongsNone = "None yet: add your own with beatduel import";
+#endif
+
+// "edit-wild-ride" -> "Edit", "challenge" -> "Chall.": a difficulty's label on its small button.
+std::string ChipLabel(const std::string& difficulty) {
+    std::string word = difficulty.substr(0, difficulty.find('-'));
+    if (word.size() > 6) word = word.substr(0, 5) + ".";
+    if (!word.empty()) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+    return word;
+}
+
+// A title cut to what the entry's line holds, on a whole UTF-8 character.
+std::string Shortened(const std::string& text, size_t most) {
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == most) return text.substr(0, i) + "...";
+    }
+    return text;
+}
+
+// One imported song's entry, made when it first scrolls into view: its picture and button (its
+// normal chart), child 0 the best score, the title, and a small button per difficulty it has
+// ("my:<name>:<difficulty>").
+void FillMySongEntry(GameObject& entry, const std::string& name) {
+    const std::string songName = my_songs::SongName(name);
+    Result<MySong> song = my_songs::Find(name);
+    Picture(entry, "panel-free-play-entry", 0x5a47b8);
+    Button& b = Bind(entry, [songName](Loader& l) { l.MySongBattle(songName, std::string(kNormal)); });
+    const std::int32_t best = Store::Instance().GetInt(progress::SongScoreKey(songName));
+    Words(Widget("BestScore", entry, {0, 0.5f}, {230, -22}, {400, 34}), song ? HighScoreText(best) : "cannot be read", 24,
+          kGold, Text::Align::Left);
+    Words(Widget("Title", entry, {0, 0.5f}, {230, 16}, {400, 44}), Shortened(song ? song->title : name, 20), 30, kPaper,
+          Text::Align::Left)
+        .bold = true;
+    if (!song) {
+        Log::Error("free play: " + song.error().Text("; "));
+        b.interactable = false;
+        return;
+    }
+    // Up to six difficulties, three to a line, at the entry's right.
+    for (size_t i = 0; i < song->charts.size() && i < 6; ++i) {
+        const std::string difficulty = song->charts[i].difficulty;
+        const float x = -44 - 66 * static_cast<float>(2 - i % 3), y = i < 3 ? 22 : -22;
+        GameObject& chip = Widget(songName + ":" + difficulty, entry, {1, 0.5f}, {x, y}, {62, 38});
+        Picture(chip, "button-secondary", 0x8a74e8);
+        Bind(chip, [songName, difficulty](Loader& l) { l.MySongBattle(songName, difficulty); });
+        Caption(chip, ChipLabel(difficulty), 14, kPaper);
+    }
+}
+
 void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
     GameObject& page = GameObject::Create("FreePlayPanel", &canvas, false);
     Stretch(page);
@@ -274,6 +333,21 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
         }
     }
     songs.rect.sizeDelta = {0, row * kRow};
+
+    // "My songs": a header row, then one row per imported song, made as they scroll into view.
+    GameObject& header = Widget("MySongsHeader", songs, {0.5f, 1}, {0, -(row * kRow + kRow / 2)}, {640, 104});
+    Words(Widget("Title", header, {0, 0.5f}, {230, 16}, {400, 44}), "My songs", 32, kGold, Text::Align::Left).bold = true;
+    Text& note = Words(Widget("MySongsNote", header, {0, 0.5f}, {330, -22}, {600, 34}), "", 22, kPaper, Text::Align::Left);
+    auto& mine = page.AddComponent<MySongsList>();
+    mine.list = &scroll;
+    mine.entries = &songs;
+    mine.note = &note;
+    mine.rowHeight = kRow;
+    mine.top = static_cast<float>(row + 1) * kRow;
+    mine.viewHeight = 500;
+    mine.noneText = kMySongsNone;
+    mine.fill = [](GameObject& entry, const std::string& name) { FillMySongEntry(entry, name); };
+    loader.mySongs = &mine;
 
     // Up and Down move a highlight over the entries, Enter plays the highlighted one.
     auto& cursor = page.AddComponent<FreePlayCursor>();

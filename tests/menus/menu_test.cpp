@@ -382,7 +382,9 @@ TEST_F(Menu, FreePlayOpensTheSongsOfOpenWeeksAndAPurchaseShowsOnTheNextVisit) {
 TEST_F(Menu, TheFreePlayListAndTheBattleCommandTakeTheSameSongs) {
     OpenMenu();
     std::vector<std::string> entries;
-    for (size_t i = 0; i < L().freePlaySongs->ChildCount(); ++i) entries.push_back(L().freePlaySongs->Child(i)->name);
+    // The built-in songs, up to the player's own ("My songs").
+    for (size_t i = 0; i < L().freePlaySongs->ChildCount() && L().freePlaySongs->Child(i)->name != "MySongsHeader"; ++i)
+        entries.push_back(L().freePlaySongs->Child(i)->name);
     // `beatduel battle --free-play` takes exactly the songs `Roster::FreePlaySong` places.
     EXPECT_EQ(entries, Roster::Current().Songs());
     for (const std::string& song : entries) EXPECT_TRUE(Roster::Current().FreePlaySong(song)) << song;
@@ -607,7 +609,8 @@ TEST_F(Menu, TheFreePlayListMovesByKeyWheelAndDragAndHidesWhatIsOutOfView) {
 
     // Keys: Down moves the highlight (the list follows), Enter plays an open entry only.
     for (int i = 0; i < 26; ++i) Key("down");
-    EXPECT_FLOAT_EQ(list.Offset(), list.MaxOffset()) << "the last entry is in view";
+    // The last entry is in view, with the header of "My songs" (one row) below it.
+    EXPECT_FLOAT_EQ(list.Offset(), list.MaxOffset() - 112) << "the last entry is in view";
     Key("submit");
     EXPECT_FALSE(Shown(L().loadingPanel)) << "the last song's week is locked";
     for (int i = 0; i < 25; ++i) Key("up");  // to the second entry: no-time, open
