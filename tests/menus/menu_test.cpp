@@ -357,7 +357,7 @@ TEST_F(Menu, FreePlayOpensTheSongsOfOpenWeeksAndAPurchaseShowsOnTheNextVisit) {
     Saved().SetInt(progress::kCoins, 6000);
     Saved().SetInt(progress::SongScoreKey("tutorial"), 1);
     OpenMenu();
-    ASSERT_EQ(L().freePlaySongs->ChildCount(), 27u) << "every song of every week";
+    ASSERT_EQ(L().freePlaySongs->ChildCount(), 28u) << "every song of every week, then the header of My songs";
     OpenFreePlayPage();
     EXPECT_TRUE(Playable("tutorial"));
     EXPECT_EQ(EntryScore("tutorial"), "high score: 1");
