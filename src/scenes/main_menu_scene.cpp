@@ -275,9 +275,13 @@ void FillMySongEntry(GameObject& entry, const std::string& name) {
     const std::int32_t best = Store::Instance().GetInt(progress::SongScoreKey(songName));
     Words(Widget("BestScore", entry, {0, 0.5f}, {230, -22}, {400, 34}), song ? HighScoreText(best) : "cannot be read", 24,
           kGold, Text::Align::Left);
-    Words(Widget("Title", entry, {0, 0.5f}, {230, 16}, {400, 44}), Shortened(song ? song->title : name, 20), 30, kPaper,
-          Text::Align::Left)
-        .bold = true;
+    // In the lettering like the built-in titles; a title with letters the lettering lacks (beyond
+    // plain ASCII) in the text face, which shows them.
+    const std::string title = Shortened(song ? song->title : name, 20);
+    const bool plain = std::all_of(title.begin(), title.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    Text& shown = Words(Widget("Title", entry, {0, 0.5f}, {230, 16}, {400, 44}), title, 30, kPaper, Text::Align::Left);
+    if (plain) shown.lettering = true;
+    else shown.bold = true;
     if (!song) {
         Log::Error("free play: " + song.error().Text("; "));
         b.interactable = false;
@@ -290,7 +294,10 @@ void FillMySongEntry(GameObject& entry, const std::string& name) {
         GameObject& chip = Widget(songName + ":" + difficulty, entry, {1, 0.5f}, {x, y}, {62, 38});
         Picture(chip, "button-secondary", 0x8a74e8);
         Bind(chip, [songName, difficulty](Loader& l) { l.MySongBattle(songName, difficulty); });
-        Caption(chip, ChipLabel(difficulty), 14, kPaper);
+        GameObject& label = GameObject::Create("Label", &chip);
+        Stretch(label);
+        label.rect.sizeDelta = {-8, -8};
+        Words(label, ChipLabel(difficulty), 14, kPaper).lettering = true;
     }
 }
 
@@ -336,7 +343,7 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
 
     // "My songs": a header row, then one row per imported song, made as they scroll into view.
     GameObject& header = Widget("MySongsHeader", songs, {0.5f, 1}, {0, -(row * kRow + kRow / 2)}, {640, 104});
-    Words(Widget("Title", header, {0, 0.5f}, {230, 16}, {400, 44}), "My songs", 32, kGold, Text::Align::Left).bold = true;
+    Words(Widget("Title", header, {0, 0.5f}, {230, 16}, {400, 44}), "My songs", 32, kGold, Text::Align::Left).lettering = true;
     Text& note = Words(Widget("MySongsNote", header, {0, 0.5f}, {330, -22}, {600, 34}), "", 22, kPaper, Text::Align::Left);
     auto& mine = page.AddComponent<MySongsList>();
     mine.list = &scroll;
