@@ -642,8 +642,10 @@ TEST_F(Menu, ATapOnAnEntryStartsThatSongWhereverTheListIsScrolled) {
         list().SetOffset(offset);
         const Rect view = WidgetRect(*list().Owner());
         std::vector<std::string> inView;
-        for (const auto& entry : L().freePlaySongs->Children())
+        for (const auto& entry : L().freePlaySongs->Children()) {
+            if (!entry->GetComponent<Button>()) continue;  // the header of My songs is no entry
             if (view.Contains(WidgetRect(*entry).Center())) inView.push_back(entry->name);
+        }
         ASSERT_GE(inView.size(), 3u) << offset;
         for (const std::string& song : inView) {
             OpenMenu(AdMode::NoFill);
