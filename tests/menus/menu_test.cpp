@@ -675,7 +675,8 @@ TEST_F(Menu, ATapOnAnEntryStartsThatSongWhereverTheListIsScrolled) {
     for (const float offset : {0.0f, max}) {
         list().SetOffset(offset);
         for (const auto& entry : L().freePlaySongs->Children())
-            EXPECT_EQ(Engine::Get().Clickable(entry->name), Playable(entry->name)) << entry->name << " at " << offset;
+            if (entry->GetComponent<Button>())  // the header of My songs is no entry
+                EXPECT_EQ(Engine::Get().Clickable(entry->name), Playable(entry->name)) << entry->name << " at " << offset;
     }
 }
 
