@@ -674,9 +674,10 @@ TEST_F(Menu, ATapOnAnEntryStartsThatSongWhereverTheListIsScrolled) {
     OpenFreePlayPage();
     for (const float offset : {0.0f, max}) {
         list().SetOffset(offset);
-        for (const auto& entry : L().freePlaySongs->Children())
-            if (entry->GetComponent<Button>())  // the header of My songs is no entry
-                EXPECT_EQ(Engine::Get().Clickable(entry->name), Playable(entry->name)) << entry->name << " at " << offset;
+        for (const auto& entry : L().freePlaySongs->Children()) {
+            if (!entry->GetComponent<Button>()) continue;  // the header of My songs is no entry
+            EXPECT_EQ(Engine::Get().Clickable(entry->name), Playable(entry->name)) << entry->name << " at " << offset;
+        }
     }
 }
 
