@@ -83,6 +83,8 @@ Routine GameManager::SetGameOver() {
         } else if (!lost) {
             Show(ui->toHome);
             Write(ui->gameOverText, "You Win !");
+            // The won banner above says it already: the line under it would say it twice.
+            if (Text* line = ui->gameOverText.Get()) line->enabled = false;
         }
     }
     if (ui) ui->ArrangeResultButtons();

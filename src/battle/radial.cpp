@@ -1,9 +1,15 @@
 #include "battle/radial.h"
 
+#include "data/player_settings.h"
+
 #include "platform/time.h"
 
 namespace bd {
 
-void radial::Update() { gameObject().localRotation += 40.0f * Time::DeltaTime(); }
+void radial::Start() { still = settings::ReducedMotion(); }
+
+void radial::Update() {
+    if (!still) gameObject().localRotation += 40.0f * Time::DeltaTime();
+}
 
 }  // namespace bd

@@ -84,6 +84,8 @@ public:
     Routine AnimateText(int weekWorth);
 
     // Free play (loader_free_play.cpp).
+    // A tap on a locked free-play song: the message panel says which week opens it and its price.
+    void ShowLockedSong(const std::string& song, const std::string& title);
     void FreePlayBattle(const std::string& song);
     // A free-play battle of one of the player's imported songs ("my:<name>") at `difficulty`.
     void MySongBattle(const std::string& songName, const std::string& difficulty);

@@ -45,6 +45,7 @@ void Loader::SetFreePlayPanel() {
             if (std::find(songs.begin(), songs.end(), entry.name) == songs.end()) continue;
             if (Button* b = entry.GetComponent<Button>()) b->interactable = true;
             if (GameObject* lock = LockMark(entry)) lock->SetActive(false);
+            if (GameObject* tap = entry.FindChild("LockedTap")) tap->SetActive(false);
             GameObject* scoreObject = entry.ChildCount() > 0 ? entry.Child(0) : nullptr;
             if (Text* text = scoreObject ? scoreObject->GetComponent<Text>() : nullptr)
                 text->text = HighScoreText(store.GetInt(progress::SongScoreKey(entry.name)));
@@ -58,6 +59,22 @@ void Loader::MySongBattle(const std::string& songName, const std::string& diffic
     FillMySongRun(songName, difficulty);
     menus::PlaySound("Confirm-Menu");
     StartRoutine(LoadPrototype());
+}
+
+void Loader::ShowLockedSong(const std::string& song, const std::string& title) {
+    std::string text = title + " is not open yet.";
+    for (size_t a = 0; a < weeksNames.size(); ++a) {
+        const bd::Week* record = menus::WeekRecord(weeksNames[a]);
+        if (!record || std::find(record->songs.begin(), record->songs.end(), song) == record->songs.end()) continue;
+        const std::string week = "Week " + std::to_string(a);
+        const std::int32_t price = a < weekCoinsWorth.size() ? weekCoinsWorth[a] : 0;
+        text = title + " opens with " + week + ".\nUnlock " + week + " in story mode for " + std::to_string(price) +
+               " coins, or win the week before it.";
+        break;
+    }
+    menus::PlaySound("Cancel-Menu");
+    if (messageText) messageText->text = text;
+    if (messagePanel) messagePanel->SetActive(true);
 }
 
 void Loader::FreePlayBattle(const std::string& song) {

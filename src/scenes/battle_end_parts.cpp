@@ -109,6 +109,9 @@ void ResultPanel(GameObject& panelObject, UiManager& ui) {
 void OutOfHealthPanel(GameObject& panel, UiManager& ui) {
     // The panel's picture carries its title.
     if (!ui.outOfHealthText) ui.outOfHealthText = &AddText(Widget("OutOfHealthText", panel, {0, 0}, {600, 80}), "", 40);
+    // What the count-down leads to, which its own words do not say.
+    AddText(Widget("OutOfHealthOffer", panel, {0, 76}, {600, 64}), "A video gives you your health back\nand the song goes on where it stopped.",
+            24);
     // Empty until the count-down finds that no video can be shown.
     ui.noVideoText = &AddText(Widget("OutOfHealthNoVideoText", panel, {0, -66}, {600, 40}), "", 26);
     // A player whose video never comes can always leave.

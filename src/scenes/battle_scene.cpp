@@ -8,6 +8,7 @@
 #include "battle/game_manager.h"
 #include "battle/radial.h"
 #include "battle/screen_size.h"
+#include "data/player_settings.h"
 #include "data/roster.h"
 #include "hud/ui_manager.h"
 #include "platform/animator.h"
@@ -30,18 +31,21 @@ namespace {
 using layout::Picture;
 using layout::Widget;
 
-// Shows the hit effect's sprite while its state plays (called by the effect's animation events).
+// Shows the hit effect's sprite while its state plays (called by the effect's animation events);
+// with reduced motion the burst never shows.
 class ImpactFlash : public Behaviour {
 public:
     void Awake() override {
+        still_ = settings::ReducedMotion();
         BindOperation("ShowImpact", [this] { Show(true); });
         BindOperation("HideImpact", [this] { Show(false); });
     }
 
 private:
     void Show(bool on) {
-        if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) sprite->enabled = on;
+        if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) sprite->enabled = on && !still_;
     }
+    bool still_ = false;
 };
 
 // Keeps the health bar's icons where the two colours of the bar meet, but never past its ends:

@@ -336,6 +336,10 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
             Picture(mark, "lock", 0x8a8aa0).raycastTarget = false;
             Words(Widget("Title", entry, {0, 0.5f}, {230, 16}, {400, 44}), Title(song), 32, kPaper, Text::Align::Left)
                 .lettering = true;
+            // While the song is locked, a tap on it says which week opens it.
+            GameObject& lockedTap = GameObject::Create("LockedTap", &entry);
+            Stretch(lockedTap);
+            Bind(lockedTap, [song](Loader& l) { l.ShowLockedSong(song, Title(song)); });
             ++row;
         }
     }

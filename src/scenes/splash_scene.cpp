@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "data/player_settings.h"
 #include "menus/splash.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "scenes/scene_kit.h"
@@ -17,14 +19,22 @@ using namespace layout;
 
 namespace {
 
-// Pulses between the first two frames until "EnterPressed", then flashes the other two.
+// "title-tap-to-start-" on a touch screen, else "title-press-to-start-".
+std::string PromptPictures() { return TouchScreen() ? "title-tap-to-start-" : "title-press-to-start-"; }
+
+// Pulses between the first two frames until "EnterPressed", then flashes the other two (with
+// reduced motion it holds the third instead of flashing).
 std::shared_ptr<const AnimatorController> PressToStartLooks() {
     auto c = std::make_shared<AnimatorController>();
+    const std::string p = PromptPictures();
     c->name = "press-to-start";
     c->parameters = {"EnterPressed"};
     c->defaultState = "idle";
-    c->states.push_back({"idle", 1.2, true, {"title-press-to-start-0", "title-press-to-start-1"}, {}});
-    c->states.push_back({"pressed", 0.24, true, {"title-press-to-start-2", "title-press-to-start-3"}, {}});
+    c->states.push_back({"idle", 1.2, true, {p + "0", p + "1"}, {}});
+    if (settings::ReducedMotion())
+        c->states.push_back({"pressed", 0.24, true, {p + "2", p + "2"}, {}});
+    else
+        c->states.push_back({"pressed", 0.24, true, {p + "2", p + "3"}, {}});
     c->transitions.push_back({"idle", "pressed", {{"EnterPressed", true}}, false});
     return c;
 }
@@ -37,7 +47,7 @@ void Build() {
     Picture(FullScreen("Backdrop", &canvas), "title-background", 0x2a2050).raycastTarget = false;
     Picture(Widget("Logo", &canvas, {0.5f, 0.5f}, {0, 110}, {738, 396}), "logo", 0xffd23f).raycastTarget = false;
     GameObject& press = Widget(kPressToStart, &canvas, {0.5f, 0.5f}, {0, -175}, {832, 110});
-    Picture(press, "title-press-to-start-0", 0xfff3a8).raycastTarget = false;
+    Picture(press, PromptPictures() + "0", 0xfff3a8).raycastTarget = false;
     auto& pressAnim = press.AddComponent<Animator>();
     pressAnim.controller = PressToStartLooks();
 
@@ -72,7 +82,7 @@ void Build() {
 
 // The pictures the title shows; the window face rasterizes them as the scene loads.
 std::vector<std::string> TitlePictures() {
-    return {"title-background", "logo", "title-press-to-start-*", "slider-*"};
+    return {"title-background", "logo", "title-press-to-start-*", "title-tap-to-start-*", "slider-*"};
 }
 
 }  // namespace

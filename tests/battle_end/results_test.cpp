@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle_end_fixture.h"
+#include "data/player_settings.h"
 #include "data/progress_keys.h"
 #include "scenes/battle_end_parts.h"
 
@@ -48,12 +49,28 @@ TEST_F(Results, FreePlayShowsTheCountsScoreAndReward) {
 
     // Won in free play: home and the title, never a next song.
     EXPECT_EQ(TextOf(ui.gameOverText), "You Win !");
+    EXPECT_FALSE(ui.gameOverText->enabled) << "the won banner says it; the line under it does not say it again";
     EXPECT_TRUE(Shown(ui.youWin) && Shown(ui.radial) && Shown(ui.toHome) && Shown(ui.claimBtn));
+    const float turned = ui.radial->localRotation;
+    Frames(30);
+    EXPECT_GT(ui.radial->localRotation, turned) << "the sunburst turns";
     EXPECT_FALSE(Shown(ui.youLose) || Shown(ui.tryAgain) || Shown(ui.toNextSong));
     EXPECT_FALSE(Shown(ui.controlsHolder) || Shown(ui.scoreBarHolder));
     EXPECT_FALSE(Gm().songInst->IsPlaying() || Gm().songVoices->IsPlaying());
     EXPECT_FALSE(Gm().gameStarted || Gm().songEnds);
     EXPECT_EQ(Gm().result, "won");
+}
+
+TEST_F(Results, WithReducedMotionTheSunburstStandsStill) {
+    settings::SetReducedMotion(true);
+    StartFreePlay("tutorial");
+    ASSERT_TRUE(RunUntil([&] { return Gm().songEnds; }));
+    SetCounts(10, 0, 0, 0, 0);
+    RunToResult();
+    ASSERT_TRUE(Shown(Ui().radial));
+    const float turned = Ui().radial->localRotation;
+    Frames(30);
+    EXPECT_EQ(Ui().radial->localRotation, turned);
 }
 
 TEST_F(Results, OnlyMissesScoreNothingAndPayNothing) {

@@ -404,6 +404,20 @@ TEST_F(Menu, ABrokenWeekNameAndASongOfNoWeekLeaveTheOtherWeeksOpen) {
     EXPECT_FALSE(stray.GetComponent<Button>()->interactable);
 }
 
+TEST_F(Menu, ATapOnALockedSongSaysWhichWeekOpensItAndAnOpenSongHasNothingOverIt) {
+    OpenMenu();
+    OpenFreePlayPage();
+    GameObject* tap = Find("rusher")->FindChild("LockedTap");
+    ASSERT_TRUE(tap && Shown(tap));
+    tap->GetComponent<Button>()->Click();
+    Frame();
+    ASSERT_TRUE(Shown(L().messagePanel));
+    EXPECT_EQ(L().messageText->text,
+              "Rusher opens with Week 2.\nUnlock Week 2 in story mode for 6000 coins, or win the week before it.");
+    EXPECT_FALSE(Playable("rusher"));
+    EXPECT_FALSE(Find("tutorial")->FindChild("LockedTap")->ActiveSelf()) << "an open song plays at a tap";
+}
+
 TEST_F(Menu, AChosenSongStartsAFreePlayBattleOfIt) {
     OpenCountingAds();
     ASSERT_TRUE(MenuMusicPlaying());

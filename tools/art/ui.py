@@ -419,13 +419,15 @@ def title_pictures():
         draw_arrow(s, 260 + i * 100, 396, 72, direction, colour, 6, False)
     out.append(("logo", "title", s))
     frames = [("#fff3a8", 1.0), ("#fff3a8", 0.45), (WHITE, 1.0), ("#ff9ad0", 1.0)]
-    for i, (colour, alpha) in enumerate(frames):
-        w = int(measure("PRESS TO START", 56) + 60)
-        s = Svg(w, 110)
-        s.open(opacity=alpha)
-        lettering(s, "Press to start", w / 2, 22, 56, colour, darker(colour, 0.2))
-        s.close()
-        out.append((f"title-press-to-start-{i}", "title", s))
+    # the same prompt for touch screens; both are as wide, so either fits the title's layout
+    w = int(measure("PRESS TO START", 56) + 60)
+    for word in ("press", "tap"):
+        for i, (colour, alpha) in enumerate(frames):
+            s = Svg(w, 110)
+            s.open(opacity=alpha)
+            lettering(s, f"{word} to start", w / 2, 22, 56, colour, darker(colour, 0.2))
+            s.close()
+            out.append((f"title-{word}-to-start-{i}", "title", s))
     out.append(("title-background", "title", backdrop("#2a1a66", "#6a2a8a", "#ffd23f",
                                                       [c for _, c, _ in LANES], TITLE_SPOTS)))
     out.append(("menu-background", "title", backdrop("#123a7a", "#3a1a6a", "#33b6ff",

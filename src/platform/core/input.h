@@ -6,6 +6,12 @@
 
 namespace bd {
 
+// Whether the player's screen is a touch screen: the window face says so when it opens (a touch
+// device, or a browser whose main pointer is a finger) and once a finger touches it. Texts that
+// tell the player to press something say "tap" there.
+bool TouchScreen();
+void SetTouchScreen(bool touch);
+
 struct InputEvent {
     enum class Kind {
         PointerDown,  // finger or mouse down at `position` (reference pixels)

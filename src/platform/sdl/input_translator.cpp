@@ -101,6 +101,7 @@ bool InputTranslator::Translate(const SDL_Event& e, std::vector<InputEvent>& out
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
             const bool down = e.type == SDL_FINGERDOWN;
+            SetTouchScreen(true);
             const int pointer = PointerForFinger(e.tfinger.fingerId, down);
             if (pointer < 0) return false;
             if (!down) fingers_.erase(e.tfinger.fingerId);

@@ -15,11 +15,14 @@
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/input.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/scene_change_frames.h"
 #include "platform/sdl/window_pictures.h"
 #include "platform/sdl/text_renderer.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/web/web_page.h"
 #endif
 
@@ -329,6 +332,14 @@ std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 320, 180);
+#ifdef __EMSCRIPTEN__
+    // A browser tells its touch screen by its main pointer being coarse (SDL knows of a touch
+    // device only once a finger is down).
+    if (EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
+        SetTouchScreen(true);
+#else
+    if (SDL_GetNumTouchDevices() > 0) SetTouchScreen(true);
+#endif
     SDL_Renderer* renderer = MakeRenderer(window);
     if (!renderer) {
         whyNot = std::string("SDL cannot draw in the window (") + SDL_GetError() + ")";
