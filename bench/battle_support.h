@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/autoplay.h"
+#include "app/autoplay.h"
 #include "battle/game_manager.h"
 #include "data/chart.h"
 #include "data/game_data.h"

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "battle/autoplay.h"
+#include "app/autoplay.h"
 #include "battle/battle_replay.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"

@@ -5,7 +5,7 @@
 namespace bd::app {
 
 // Plays the game: in a window, or with --headless on the fixed-step face.
-int RunGame(int argc, char** argv);
+int PlayCommand(int argc, char** argv);
 
 // Checks chart files: one line per problem, then "N checked, N bad"; 1 when any is bad.
 int CheckChartCommand(int argc, char** argv);

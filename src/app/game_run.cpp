@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "battle/autoplay.h"
+#include "app/autoplay.h"
 #include "battle/game_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"

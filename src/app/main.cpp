@@ -15,7 +15,7 @@ struct Command {
 
 // One line per command; the command's own file parses the rest of the line.
 constexpr Command kCommands[] = {
-    {"play", bd::app::RunGame},
+    {"play", bd::app::PlayCommand},
     {"battle", bd::app::BattleCommand},
     {"check-chart", bd::app::CheckChartCommand},
     {"progress", bd::app::ProgressCommand},
@@ -34,5 +34,5 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
         }
     }
-    return bd::app::RunGame(argc, argv);
+    return bd::app::PlayCommand(argc, argv);
 }

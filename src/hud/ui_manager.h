@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/scene_loading.h"
+#include "loading/scene_loading.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -34,7 +34,7 @@ public:
     Ref<GameObject> loadingPanel;
     Ref<Slider> slider;                        // the loading panel's progress
     Ref<Text> loadingTxt;
-    menus::LoadingFailure loadingFailure;  // the loading panel's answer to a failed load
+    loading::LoadingFailure loadingFailure;  // the loading panel's answer to a failed load
 private:
     std::shared_ptr<AsyncOperation> async;     // the scene load in progress
 public:

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hud/ui_manager.h"
-#include "menus/scene_loading.h"
+#include "loading/scene_loading.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -18,11 +18,11 @@ Routine UiManager::LoadScene(std::string sceneName) {
     if (loading_) co_return;
     loading_ = true;
     // Runs as its own routine on this controller, so it ends with the scene like this one.
-    StartRoutine(menus::LoadSceneWithProgress(std::move(sceneName), {.shownFirst = loadingPanel,
+    StartRoutine(loading::LoadSceneWithProgress(std::move(sceneName), {.shownFirst = loadingPanel,
                                                                      .slider = slider,
                                                                      .text = loadingTxt,
                                                                      .firstWait = 0.08,
-                                                                     .percentage = menus::Percentage::Decimal,
+                                                                     .percentage = loading::Percentage::Decimal,
                                                                      .logSlider = true,
                                                                      .handle = &async,
                                                                      .failure = loadingFailure,

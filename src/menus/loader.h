@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "loading/scene_loading.h"
 #include "menus/my_songs_list.h"
-#include "menus/scene_loading.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -29,7 +29,7 @@ public:
     Ref<GameObject> loadingPanel;
     Ref<Slider> slider;         // the loading panel's progress (0..1)
     Ref<Text> loadingTxt;
-    menus::LoadingFailure loadingFailure;  // the loading panel's answer to a failed load
+    loading::LoadingFailure loadingFailure;  // the loading panel's answer to a failed load
     Ref<GameObject> contentPanel;    // the main page
     Ref<GameObject> storyModePanel;  // the story-mode page
     Ref<GameObject> freePlayPanel;   // the free-play page

@@ -2,7 +2,7 @@
 // off the main thread while the slider and the whole-number percentage follow it.
 #include "menus/loader.h"
 #include "menus/menu_calls.h"
-#include "menus/scene_loading.h"
+#include "loading/scene_loading.h"
 
 namespace bd {
 
@@ -12,11 +12,11 @@ Routine Loader::LoadPrototype() {
     loading_ = true;
     // Every way into a battle comes here: the menu's music leaves with the menu.
     menus::StopMenuMusic();
-    StartRoutine(menus::LoadSceneWithProgress("Prototype", {.shownFirst = loadingPanel,
+    StartRoutine(loading::LoadSceneWithProgress("Prototype", {.shownFirst = loadingPanel,
                                                              .slider = slider,
                                                              .text = loadingTxt,
                                                              .firstWait = 1,
-                                                             .percentage = menus::Percentage::Whole,
+                                                             .percentage = loading::Percentage::Whole,
                                                              .handle = &async,
                                                              .failure = loadingFailure,
                                                              // Back from a failed load: the menu is as it

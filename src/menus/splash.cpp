@@ -3,7 +3,7 @@
 #include "audio/audio_manager.h"
 #include "data/progress_keys.h"
 #include "data/roster.h"
-#include "menus/scene_loading.h"
+#include "loading/scene_loading.h"
 #include "platform/store.h"
 
 namespace bd {
@@ -32,18 +32,18 @@ void Splash::MainMenu() {
 
 Routine Splash::LoadMainMenu() {
     // Without a menu scene the shared loader says so and shows nothing; the title stays usable.
-    if (!SceneManager::Has(kMenuScene)) return menus::LoadSceneWithProgress(kMenuScene, {});
+    if (!SceneManager::Has(kMenuScene)) return loading::LoadSceneWithProgress(kMenuScene, {});
     loading_ = true;
     if (pressEnter) pressEnter->SetBool("EnterPressed", true);
-    menus::LoadingView view;
+    loading::LoadingView view;
     if (loadingTxt) view.shownFirst = loadingTxt->Owner();
     view.slider = slider;
     view.text = loadingTxt;
     view.firstWait = 0.08;
-    view.percentage = menus::Percentage::Whole;
+    view.percentage = loading::Percentage::Whole;
     view.handle = &async;
     view.holdFreeze = false;  // the title music plays on into the menu, without a pause
-    return menus::LoadSceneWithProgress(kMenuScene, view);
+    return loading::LoadSceneWithProgress(kMenuScene, view);
 }
 
 }  // namespace bd

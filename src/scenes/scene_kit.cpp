@@ -75,17 +75,17 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
 namespace {
 
 // A loading panel's answer to a failed load, laid over its progress inside `box` (hidden).
-menus::LoadingFailure LoadingFailurePart(GameObject& box, const std::string& plainPanel) {
+loading::LoadingFailure LoadingFailurePart(GameObject& box, const std::string& plainPanel) {
     constexpr unsigned kInk = 0x101018, kPaper = 0xf4f1ff;
-    menus::LoadingFailure failure;
-    GameObject& part = FullScreen(menus::kLoadingFailed, &box, false);
+    loading::LoadingFailure failure;
+    GameObject& part = FullScreen(loading::kLoadingFailed, &box, false);
     // A plain panel over the loading picture (its arrows would cross the words).
     Picture(part, plainPanel, 0x2a2050).raycastTarget = false;
     failure.part = &part;
     Words(Centred("LoadingFailedTitle", part, {0, 78}, {640, 48}), "Loading failed", 34, kPaper).bold = true;
     failure.reason = &Words(Centred("LoadingFailedReason", part, {0, 18}, {660, 64}), "", 20, kPaper);
-    const std::pair<const char*, const char*> buttons[] = {{menus::kLoadingRetryButton, "Try again"},
-                                                           {menus::kLoadingBackButton, "Back"}};
+    const std::pair<const char*, const char*> buttons[] = {{loading::kLoadingRetryButton, "Try again"},
+                                                           {loading::kLoadingBackButton, "Back"}};
     for (int i = 0; i < 2; ++i) {
         GameObject& b = Centred(buttons[i].first, part, {i == 0 ? -130.0f : 130.0f, -66}, {220, 70});
         Picture(b, i == 0 ? "button-primary" : "button-secondary", i == 0 ? 0x3ee08f : 0x8a74e8);

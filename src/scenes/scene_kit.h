@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/scene_loading.h"
+#include "loading/scene_loading.h"
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -47,7 +47,7 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
 struct LoadingWidgets {
     Slider& slider;
     Text& text;
-    menus::LoadingFailure failure;
+    loading::LoadingFailure failure;
 };
 // `plainPanel` is a plain panel picture the scene shows anyway, laid under the failure's words
 // (the loading picture's arrows would cross them).

@@ -11,7 +11,7 @@
 #include "audio/audio_manager.h"
 #include "battle/arrow.h"
 #include "battle/arrow_controller.h"
-#include "battle/autoplay.h"
+#include "app/autoplay.h"
 #include "battle/fixed_arrow.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"

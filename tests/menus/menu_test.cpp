@@ -12,7 +12,7 @@
 #include "data/progress_keys.h"
 #include "data/roster.h"
 #include "menu_fixture.h"
-#include "menus/scene_loading.h"
+#include "loading/scene_loading.h"
 #include "platform/ad_sdk_sim.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -312,14 +312,14 @@ TEST_F(Menu, AFailedFetchOfTheSongSaysSoOnTheLoadingPanelWithAWayBackAndARetryTh
     EXPECT_EQ(Scene(), "MainMenu") << "nothing switches while the player decides";
 
     // Back: the menu as it was, and Play starts a new load (which fails again here).
-    Click(menus::kLoadingBackButton);
+    Click(loading::kLoadingBackButton);
     EXPECT_FALSE(Shown(L().loadingPanel));
     EXPECT_FALSE(L().Loading());
     L().Prototype();
     ASSERT_TRUE(RunUntilLoaded([&] { return Shown(failed); }));
 
     // Try again: the fetch works now and the battle loads, its progress ending at 100.
-    Click(menus::kLoadingRetryButton);
+    Click(loading::kLoadingRetryButton);
     EXPECT_FALSE(Shown(failed));
     ASSERT_TRUE(RunUntilLoaded([&] { return Scene() == "Prototype"; }));
     EXPECT_EQ(fetcher->Log().size(), 4u) << "two failed tries of the first track, then both tracks";
@@ -344,13 +344,13 @@ TEST_F(Menu, PlayLoadsTheBattleTheRunStateNames) {
 }
 
 TEST(LoadingText, WritesThePercentageWholeOrAsTheFloatReads) {
-    using menus::Percentage;
+    using loading::Percentage;
     const std::tuple<float, Percentage, const char*> cases[] = {
         {0.455f, Percentage::Whole, "Loading 45%"},     {0.3f, Percentage::Whole, "Loading 30%"},
         {0.6f, Percentage::Whole, "Loading 60%"},       {1.0f, Percentage::Whole, "Loading 100%"},
         {0.0f, Percentage::Whole, "Loading 0%"},        {0.225f, Percentage::Decimal, "Loading 22.5%"},
         {1.0f, Percentage::Decimal, "Loading 100%"},    {0.45f, Percentage::Decimal, "Loading 45%"}};
-    for (const auto& [v, p, text] : cases) EXPECT_EQ(menus::LoadingText(v, p), text) << v;
+    for (const auto& [v, p, text] : cases) EXPECT_EQ(loading::LoadingText(v, p), text) << v;
 }
 
 TEST_F(Menu, FreePlayOpensTheSongsOfOpenWeeksAndAPurchaseShowsOnTheNextVisit) {

@@ -4,7 +4,7 @@
 // second start.
 #include <gtest/gtest.h>
 
-#include "battle/autoplay.h"
+#include "app/autoplay.h"
 #include "battle/game_manager.h"
 #include "data/game_data.h"
 #include "data/progress_keys.h"

@@ -53,7 +53,7 @@ int RunAdsDemo(Face& face, const RunOptions& options) {
 // Headless, a script that never quits ends this long after its last line.
 constexpr double kAfterScriptSeconds = 60;
 
-int RunGame(int argc, char** argv) {
+int PlayCommand(int argc, char** argv) {
     CLI::App cli{"Beat Duel: a rhythm game. Without a command, beatduel starts the game at its menus, in a window "
                  "(or headless with --headless).",
                  "beatduel"};
@@ -93,10 +93,7 @@ int RunGame(int argc, char** argv) {
         scenes::RegisterBattleScene();
         if (options.gallery) return RunGallery(f, gallery, options);
         if (adsDemo) return RunAdsDemo(f, options);
-        if (options.demo || !SceneManager::Has("Prototype")) {
-            if (!options.demo) Log::Info("no game scenes are built yet: running the engine demo");
-            return RunDemo(f);
-        }
+        if (options.demo) return RunDemo(f);
         if (f.headless && options.script.empty() && game.maxSeconds <= 0) game.idleSeconds = 2;
         if (f.headless && !options.script.empty() && game.maxSeconds <= 0) game.afterScriptSeconds = kAfterScriptSeconds;
         return RunGameFromStart(f, game);

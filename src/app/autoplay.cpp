@@ -1,4 +1,4 @@
-#include "battle/autoplay.h"
+#include "app/autoplay.h"
 
 #include <algorithm>
 #include <cmath>

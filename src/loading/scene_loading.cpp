@@ -1,4 +1,4 @@
-#include "menus/scene_loading.h"
+#include "loading/scene_loading.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/freeze.h"
 #include "platform/log.h"
 
-namespace bd::menus {
+namespace bd::loading {
 
 std::string PercentNumber(float sliderValue, Percentage percentage) {
     const float percent = sliderValue * 100.0f;
@@ -121,4 +121,4 @@ Routine LoadSceneWithProgress(std::string scene, LoadingView view) {
     }
 }
 
-}  // namespace bd::menus
+}  // namespace bd::loading

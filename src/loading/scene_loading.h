@@ -15,7 +15,7 @@
 // calls `view.onBack` (the caller may start a load again). Without failure widgets the load is
 // tried again after a few seconds.
 //
-//   StartRoutine(menus::LoadSceneWithProgress("Prototype", {loadingPanel, slider, loadingTxt, 1.0}));
+//   StartRoutine(loading::LoadSceneWithProgress("Prototype", {loadingPanel, slider, loadingTxt, 1.0}));
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
-namespace bd::menus {
+namespace bd::loading {
 
 // How the percentage is written: a whole number with the fraction cut off ("45"), or the
 // float's own shortest decimal text, fraction included ("22.5", "100").
@@ -69,4 +69,4 @@ std::string PercentNumber(float sliderValue, Percentage percentage);
 // is logged and nothing is shown.
 Routine LoadSceneWithProgress(std::string scene, LoadingView view);
 
-}  // namespace bd::menus
+}  // namespace bd::loading
