@@ -1,7 +1,6 @@
 #include "importer/beatmap_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "importer/chart_text.h"
@@ -11,19 +10,13 @@ namespace bd::importer {
 namespace {
 
 bool Whole(std::string_view s, long long& out) {
-    s = Trim(s);
     double d = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d)) return false;
+    if (!ParseNumber(s, d) || std::fabs(d) > 9e15) return false;
     out = std::llround(std::floor(d));
     return true;
 }
 
-bool Real(std::string_view s, double& out) {
-    s = Trim(s);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
-}
+bool Real(std::string_view s, double& out) { return ParseNumber(s, out); }
 
 std::vector<std::string_view> Split(std::string_view s, char by) {
     std::vector<std::string_view> out;

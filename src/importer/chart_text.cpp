@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace bd::importer {
 
@@ -73,6 +75,22 @@ std::string Slug(std::string_view s) {
     if (out.size() > 60) out.resize(60);
     while (!out.empty() && out.back() == '-') out.pop_back();
     return out;
+}
+
+bool ParseNumber(std::string_view s, double& out) {
+    s = Trim(s);
+    if (s.empty() || s.size() > 64) return false;
+    // strtod on a copy that ends: the text may not be followed by a terminating zero.
+    char buf[72];
+    std::memcpy(buf, s.data(), s.size());
+    buf[s.size()] = '\0';
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!std::strchr("0123456789+-.eE", buf[i])) return false;
+    char* end = nullptr;
+    const double v = std::strtod(buf, &end);
+    if (end != buf + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 std::string MinutesSeconds(double seconds) {

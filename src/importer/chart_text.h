@@ -12,6 +12,9 @@ std::string_view Trim(std::string_view s);
 std::string Lower(std::string_view s);
 // A folder name made of a-z, 0-9 and single dashes ("Rock & Roll!" -> "rock-roll").
 std::string Slug(std::string_view s);
+// A whole decimal number (surrounding blanks allowed, no trailing text); false otherwise. Reads
+// "+1.5", "-0.25", "1e3"; not "inf" or "nan".
+bool ParseNumber(std::string_view s, double& out);
 // "1:05" for 65.4 seconds.
 std::string MinutesSeconds(double seconds);
 // "1.250" for 1.25.

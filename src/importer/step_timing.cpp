@@ -1,7 +1,6 @@
 #include "importer/step_timing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "importer/chart_text.h"
@@ -11,13 +10,7 @@ namespace bd::importer {
 
 namespace {
 
-bool Number(std::string_view s, double& out) {
-    s = Trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
-}
+bool Number(std::string_view s, double& out) { return ParseNumber(s, out); }
 
 // Beats before the first listed one keep the value in force at its beat.
 double ValueAt(const std::vector<BeatValue>& list, double beat) {
