@@ -295,6 +295,7 @@ void BattleOver(const std::string& result, int revives) {
     o.coins = GameData::coins;
     o.result = result;
     if (s.playing) {
+        s.lastRecorded = s.player->replay;  // watched again, it plays again
         if (o != s.player->replay.outcome)
             Log::Warn("replay: the battle played back came to another outcome than the one recorded");
         else
@@ -322,6 +323,11 @@ void BattleOver(const std::string& result, int revives) {
     }
     s.lastRecorded = std::move(s.rec);
     s.rec = {};
+}
+
+void ResultBegins() {
+    Session& s = S();
+    if (s.player && Engine::Get().Driver() == s.player.get()) Engine::Get().SetDriver(nullptr);
 }
 
 void BattleLeft() {

@@ -24,6 +24,9 @@ void LanePressed(int lane);
 void LaneReleased(int lane);
 void Hit(double offsetMs, const std::string& rating);
 void ArrowMissed();
+// The result routine begins: nothing after it changes the outcome, so a playback gives the frame
+// loop back to the face (the player closes the ad that follows, and leads on from the panel).
+void ResultBegins();
 // The result shows: a recording is kept (and pruned), a playback ends (its driver lets go).
 void BattleOver(const std::string& result, int revives);
 // The battle scene ends (left before its result, or after): recording and playing stop.
@@ -39,7 +42,7 @@ bool Playing();
 const ReplayOutcome& Live();
 // The file the last battle was recorded in, or that was played; empty if none.
 const std::string& LastFile();
-// The last battle kept (recorded), for "Watch again"; empty before any.
+// The last battle shown (recorded, or played back), for "Watch again"; empty before any.
 const std::optional<Replay>& LastRecorded();
 // The mean offset of the last battle recorded, from this run or the newest file in the folder.
 std::optional<double> LastMeanOffsetMs();

@@ -50,6 +50,7 @@ void GameManager::Start() {
     if (GameData::gameMode == kStoryMode) StoryMode(GameData::weekID);
     else FreePlay();
     replay::BattleSetUp(*this);
+    if (UiManager* ui = UiManager::instance.Get()) ui->ShowReplayBadge(replay::Playing());
 }
 
 void GameManager::Update() {
@@ -325,6 +326,13 @@ void GameManager::StopBattle() {
     if (songInst) songInst->Stop();
     if (songVoices) songVoices->Stop();
     StopAllRoutines();
+}
+
+bool GameManager::ReadyWatchAgain() {
+    const std::optional<Replay>& last = replay::LastRecorded();
+    if (!last) return false;
+    replay::Arm(*last, replay::LastFile());
+    return true;
 }
 
 bool GameManager::HasNextSong() const { return songID < static_cast<int>(week.songs.size()); }

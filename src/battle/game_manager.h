@@ -69,6 +69,7 @@ public:
     void StopBattle() override;
     bool HealthCheckRuns() const override { return gameStarted && !songEnds; }
     bool HasNextSong() const override;
+    bool ReadyWatchAgain() override;
     void FreePlay();
     Routine GetReady();
 

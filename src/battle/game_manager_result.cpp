@@ -32,6 +32,7 @@ Routine GameManager::SetGameOver() {
     resultEnabled = false;
     // Nothing was played: nothing is shown, paid or stored.
     if (!setUpError.empty()) co_return;
+    replay::ResultBegins();
     // Given up: the playing HUD went with the health, and the arrows still on their way go now.
     if (UiManager* ui = UiManager::instance.Get(); ui && ui->controlsHolder && !ui->controlsHolder->ActiveSelf())
         if (ArrowController* spawner = ArrowController::instance.Get()) spawner->HidePlayField();
@@ -87,9 +88,16 @@ Routine GameManager::SetGameOver() {
             if (Text* line = ui->gameOverText.Get()) line->enabled = false;
         }
     }
-    if (ui) ui->ArrangeResultButtons();
     result = lost ? "lost" : "won";
     replay::BattleOver(result, ui ? ui->revives : 0);
+    if (ui) {
+        ReplayOutcome timing = replay::Live();
+        const double length = songInst && songInst->clip ? songInst->clip->length : 0;
+        ui->ShowTiming(timing, length);
+        if (ui->watchAgain) ui->watchAgain->SetActive(replay::LastRecorded().has_value());
+        ui->ShowReplayBadge(replay::Playing());
+        ui->ArrangeResultButtons();
+    }
 
     gameStarted = false;
     songEnds = false;

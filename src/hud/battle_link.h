@@ -22,6 +22,9 @@ public:
     // The result's "next song" leads to another battle (the week has a song at the run state's
     // song number, which the result has moved on).
     virtual bool HasNextSong() const = 0;
+    // "Watch again": readies the battle just shown to be played from its replay by the next
+    // battle scene; false when there is none.
+    virtual bool ReadyWatchAgain() = 0;
 };
 
 }  // namespace bd

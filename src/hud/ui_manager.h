@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/replay_file.h"
 #include "loading/scene_loading.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -114,6 +115,17 @@ public:
     // Centres the result panel's shown buttons in one row (home, try again, next, claim), so that
     // the row stays centred whichever layout shows and once the claim has gone.
     void ArrangeResultButtons();
+    // ui_manager_timing.cpp: the result panel's accuracy, longest streak and timing plot for what
+    // the battle came to, over a song of `songSeconds`; and the "Replay" badge of a battle played
+    // back (no claim: a replay pays nothing).
+    void ShowTiming(const ReplayOutcome& outcome, double songSeconds);
+    void ShowReplayBadge(bool shown);
+    // "Watch again": the battle just shown, played from its replay in a new battle scene.
+    void WatchAgain();
+    Ref<Text> accuracyText, streakText, timingText;  // result panel: the timing's words
+    Ref<GameObject> timingPlot;                      // result panel: the plot's area
+    Ref<GameObject> replayBadge;                     // over the battle while a replay plays
+    Ref<GameObject> watchAgain;                      // result panel: plays the battle again
     // ui_manager_loading.cpp: loads a scene behind the loading panel.
     Routine LoadScene(std::string sceneName);
     // Set by the result when it moved the run state's song number on (a won story song that is

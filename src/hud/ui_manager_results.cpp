@@ -107,11 +107,21 @@ void UiManager::Claim() {
     });
 }
 
+void UiManager::WatchAgain() {
+    if (loading_) return;
+    BattleLink* battle = BattleLink::current.Get();
+    if (!battle || !battle->ReadyWatchAgain()) {
+        Log::Warn("watch again: there is no replay of this battle");
+        return;
+    }
+    StartRoutine(LoadScene("Prototype"));
+}
+
 void UiManager::ArrangeResultButtons() {
     constexpr float kGap = 24;
     std::vector<GameObject*> shown;
     float width = 0;
-    for (const Ref<GameObject>* b : {&toHome, &tryAgain, &toNextSong, &claimBtn}) {
+    for (const Ref<GameObject>* b : {&watchAgain, &toHome, &tryAgain, &toNextSong, &claimBtn}) {
         if (!*b || !(*b)->ActiveSelf()) continue;
         shown.push_back(b->Get());
         width += shown.back()->rect.sizeDelta.x;

@@ -51,6 +51,35 @@ GameObject& AddButton(const std::string& name, GameObject& parent, Vec2 position
     return g;
 }
 
+// The right half of the result panel: accuracy and the longest streak over the timing plot, and
+// the mean offset under it. Numbers large enough to read on a phone held at arm's length.
+void TimingPart(GameObject& panel, UiManager& ui) {
+    constexpr float kRight = 200, kPlotWidth = 560, kPlotHeight = 196;
+    struct Stat {
+        const char* name;
+        const char* label;
+        float x;
+        Ref<Text> UiManager::*widget;
+    };
+    for (const Stat& st : {Stat{"Accuracy", "Accuracy", kRight - 140, &UiManager::accuracyText},
+                           Stat{"BestStreak", "Longest streak", kRight + 140, &UiManager::streakText}}) {
+        AddText(Widget(std::string(st.name) + "Label", panel, {st.x, 146}, {270, 28}), st.label, 22, 0xc9c3ff).bold = true;
+        Text& value = AddText(Widget(st.name, panel, {st.x, 110}, {270, 44}), "-", 40);
+        value.bold = true;
+        ui.*(st.widget) = &value;
+    }
+    GameObject& frame = Widget("TimingPlotFrame", panel, {kRight, -12}, {kPlotWidth + 8, kPlotHeight + 8});
+    AddPicture(frame, "", 0x2a2250, 1).raycastTarget = false;
+    frame.GetComponent<Image>()->color = Color::Hex(0x2a2250);
+    GameObject& plot = Widget("TimingPlot", frame, {0, 0}, {kPlotWidth, kPlotHeight});
+    AddPicture(plot, "", 0x120e24, 1).raycastTarget = false;
+    plot.GetComponent<Image>()->color = Color::Hex(0x120e24);
+    // The dots are the plot's own children; the frame's second child holds them.
+    GameObject& dots = Widget("TimingPlotDots", plot, {0, 0}, {kPlotWidth, kPlotHeight});
+    ui.timingPlot = &dots;
+    ui.timingText = &AddText(Widget("TimingText", panel, {kRight, -136}, {kPlotWidth, 32}), "", 24, kPaper);
+}
+
 void ResultPanel(GameObject& panelObject, UiManager& ui) {
     // The contents go on the panel's box (the panel object itself dims the screen behind it).
     GameObject* boxObject = panelObject.FindChild("GameOverPanelBox");
@@ -79,17 +108,21 @@ void ResultPanel(GameObject& panelObject, UiManager& ui) {
     const Row rows[] = {{"Sick", "Sick", &UiManager::sick}, {"Good", "Good", &UiManager::good},
                         {"Combo", "Combo", &UiManager::combo}, {"Bad", "Bad", &UiManager::bad},
                         {"Miss", "Miss", &UiManager::miss}};
+    // The counts, score and coins in the left column; the timing on the right.
+    constexpr float kLeft = -300;
     float y = 118;
     for (const Row& r : rows) {
-        AddText(Widget(std::string(r.name) + "Label", panel, {-90, y}, {240, 40}), r.label, 30, kPaper, Text::Align::Left);
-        ui.*(r.widget) = &AddText(Widget(r.name, panel, {110, y}, {160, 40}), "0", 30, kPaper, Text::Align::Right);
+        AddText(Widget(std::string(r.name) + "Label", panel, {kLeft - 90, y}, {240, 40}), r.label, 30, kPaper,
+                Text::Align::Left);
+        ui.*(r.widget) = &AddText(Widget(r.name, panel, {kLeft + 110, y}, {160, 40}), "0", 30, kPaper, Text::Align::Right);
         y -= 42;
     }
-    ui.score = &AddText(Widget("Score", panel, {0, -104}, {600, 50}), "Score: 0", 38);
+    ui.score = &AddText(Widget("Score", panel, {kLeft + 10, -104}, {420, 50}), "Score: 0", 38);
     ui.score->bold = true;
-    GameObject& coinIcon = Widget("CoinIcon", panel, {-70, -156}, {44, 44});
+    GameObject& coinIcon = Widget("CoinIcon", panel, {kLeft - 70, -156}, {44, 44});
     AddPicture(coinIcon, "coin", 0xffd23f).raycastTarget = false;
-    ui.coins = &AddText(Widget("Coins", panel, {30, -156}, {160, 44}), "0", 36, 0xffd23f, Text::Align::Left);
+    ui.coins = &AddText(Widget("Coins", panel, {kLeft + 30, -156}, {160, 44}), "0", 36, 0xffd23f, Text::Align::Left);
+    TimingPart(panel, ui);
 
     // Buttons along the bottom; the routine shows the ones that lead on.
     ui.toHome = &AddButton(kHomeButton, panel, {-200, -250}, {104, 104}, "button-home", 0xffb21f, nullptr,
@@ -104,6 +137,9 @@ void ResultPanel(GameObject& panelObject, UiManager& ui) {
     // Shown with the panel: four times the coins for a video.
     ui.claimBtn = &AddButton(kClaimButton, panel, {160, -250}, {280, 91}, "button-gold", 0xffd23f, "Claim x4",
                              [](UiManager& u) { u.Claim(); });
+    // Plays the battle again from its replay; the result shows it once there is one.
+    ui.watchAgain = &AddButton(kWatchAgainButton, panel, {-320, -250}, {280, 91}, "button-secondary", 0x33b6ff,
+                               "Watch again", [](UiManager& u) { u.WatchAgain(); }, false);
 }
 
 void OutOfHealthPanel(GameObject& panel, UiManager& ui) {

@@ -19,6 +19,8 @@ inline constexpr const char* kHomeButton = "ToHomeButton";
 inline constexpr const char* kClaimButton = "ClaimButton";
 inline constexpr const char* kRestartButton = "RestartButton";
 inline constexpr const char* kMenuButton = "MenuButton";
+inline constexpr const char* kWatchAgainButton = "WatchAgainButton";
+inline constexpr const char* kReplayBadge = "ReplayBadge";
 
 // Fills `ui.gameOverPanel` and `ui.outOfHealthPanel` (which the scene has made, hidden) and adds
 // the loading panel to the HUD canvas, on top of everything made before it. Binds the pause

@@ -256,6 +256,18 @@ void Build() {
     scoreLine.outline = Color::Hex(0x101018);
     scoreLine.raycastTarget = false;
 
+    // Over a battle played back from its replay: nothing here is the player's to play or to win.
+    GameObject& badge = Widget(kReplayBadge, &canvas, {0.5f, 1}, {0, -104}, {210, 58}, false);
+    Picture(badge, "button-pink", 0xff6fb5).raycastTarget = false;
+    {
+        GameObject& word = Widget("ReplayBadgeText", &badge, {0.5f, 0.5f}, {0, 0}, {210, 58});
+        auto& t = word.AddComponent<Text>();
+        t.text = "Replay";
+        t.fontSize = 34;
+        t.bold = true;
+        t.color = Color::Hex(0x101018);
+        t.raycastTarget = false;
+    }
     GameObject& controls = Widget("ControlsHolder", &canvas, {0, 0}, {0, 0}, {0, 0}, false);
     controls.rect.anchorMax = {1, 1};
     GameObject* laneButtons[4];
@@ -277,7 +289,7 @@ void Build() {
 
     // The result's box sits low enough for its top edge to stay clear of the banner across the top
     // (64 px), whichever layout shows and whether or not the banner is up.
-    GameObject& gameOverPanel = DimmedPanel("GameOverPanel", canvas, "panel-result", {760, 620}, {0, -24});
+    GameObject& gameOverPanel = DimmedPanel("GameOverPanel", canvas, "panel-result", {1200, 620}, {0, -24});
     GameObject& gameOverBox = *gameOverPanel.FindChild("GameOverPanelBox");
     GameObject& radialObject = Widget("Radial", &gameOverBox, {0.5f, 0.5f}, {0, 120}, {640, 640});
     Picture(radialObject, "result-decoration", 0xffd23f, 0.35f).raycastTarget = false;
@@ -344,6 +356,7 @@ void Build() {
     ui.fixedArrows = spawner.controls;
     ui.missImg = *Templates::Find("rating-miss");
     ui.scoreLine = &scoreLine;
+    ui.replayBadge = &badge;
     // The dialogue before the songs of the dialogue weeks; it shows the start panel when it is over.
     AddBattleDialogue(canvas, ui, startPanel);
     // The result, out-of-health and loading panels' contents; binds the pause panel's restart and menu.
