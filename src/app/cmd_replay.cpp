@@ -32,7 +32,7 @@ std::string ReplayStatsText(const Replay& r, const std::string& file) {
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &tm);
     out += "replay " + file + "\n";
-    out += "song " + r.song + " (" + r.difficulty + ", " + r.gameMode + "), played " + when + "\n";
+    out += "song " + r.song + " (" + PlayedDifficulty(r) + ", " + r.gameMode + "), played " + when + "\n";
     out += "result " + (o.result.empty() ? std::string("none") : o.result) + ", score " + std::to_string(o.score) +
            ", coins " + std::to_string(o.coins) + ", revives " + std::to_string(o.revives) + "\n";
     out += "sick " + std::to_string(o.sick) + "  good " + std::to_string(o.good) + "  combo " + std::to_string(o.combo) +

@@ -29,12 +29,28 @@ public:
     bool started = false;  // the battle scene's first frame has run
     size_t tick = 0;       // the battle's tick now running
 
+    int TicksFor(double realSeconds) override {
+        if (!started) return 1;
+        // As many recorded ticks as fit in the real time gone by (up to a few a frame).
+        budget += realSeconds;
+        int n = 0;
+        for (size_t next = tick + 1; n < 8; ++next, ++n) {
+            const double length = next < replay.ticks.size() ? replay.ticks[next] : Last();
+            if (length > budget + 1e-9) break;
+            budget -= length;
+        }
+        if (n == 8) budget = 0;  // far behind (a stall): catch up no further
+        return n;
+    }
+
     double NextTick() override {
         if (!started) return replay.ticks.empty() ? 1.0 / 60 : replay.ticks.front();
         ++tick;
         if (tick < replay.ticks.size()) return replay.ticks[tick];
-        return replay.ticks.empty() ? 1.0 / 60 : replay.ticks.back();  // the result panel's frames
+        return Last();  // the result panel's frames
     }
+
+    double Last() const { return replay.ticks.empty() ? 1.0 / 60 : replay.ticks.back(); }
 
     void Input() override {
         if (!started) return;
@@ -44,6 +60,7 @@ public:
 
 private:
     size_t next = 0;
+    double budget = 0;  // real seconds not yet played
 
     static void Do(const ReplayEvent& e) {
         GameManager* gm = GameManager::instance.Get();
@@ -231,7 +248,7 @@ void BattleSetUp(GameManager& gm) {
     if (s.playing) {
         if (!gm.setUpError.empty()) return;
         if (s.player->replay.chartDigest != digest) {
-            const std::string why = "the chart of " + song + " (" + s.player->replay.difficulty +
+            const std::string why = "the chart of " + song + " (" + PlayedDifficulty(s.player->replay) +
                                     ") has changed since this replay was recorded";
             Log::Error("replay refused: " + why);
             gm.setUpError = why;
@@ -248,7 +265,6 @@ void BattleSetUp(GameManager& gm) {
     }
     s.rec.chartDigest = digest;
     s.rec.song = song;
-    if (GameData::gameMode != kStoryMode) s.rec.difficulty = std::string(kNormal);
 }
 
 void TickRan() {
@@ -309,7 +325,7 @@ void BattleOver(const std::string& result, int revives) {
     s.rec.outcome = o;
     s.lastMean = Summarize(o).meanOffsetMs;
     const std::filesystem::path folder = Folder();
-    std::string name = FilePrefix(s.rec.song, s.rec.difficulty) + Stamp(s.rec.recordedAt);
+    std::string name = FilePrefix(s.rec.song, PlayedDifficulty(s.rec)) + Stamp(s.rec.recordedAt);
     std::error_code ec;
     std::filesystem::path path = folder / (name + ".replay");
     for (int n = 2; std::filesystem::exists(path, ec); ++n) path = folder / (name + "-" + std::to_string(n) + ".replay");
@@ -319,7 +335,7 @@ void BattleOver(const std::string& result, int revives) {
     } else {
         s.lastFile = path.string();
         Log::Info("replay kept: " + path.string());
-        Prune(folder, s.rec.song, s.rec.difficulty);
+        Prune(folder, s.rec.song, PlayedDifficulty(s.rec));
     }
     s.lastRecorded = std::move(s.rec);
     s.rec = {};

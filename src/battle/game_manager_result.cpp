@@ -89,13 +89,14 @@ Routine GameManager::SetGameOver() {
         }
     }
     result = lost ? "lost" : "won";
+    const bool playedBack = replay::Playing();
     replay::BattleOver(result, ui ? ui->revives : 0);
     if (ui) {
         ReplayOutcome timing = replay::Live();
         const double length = songInst && songInst->clip ? songInst->clip->length : 0;
         ui->ShowTiming(timing, length);
         if (ui->watchAgain) ui->watchAgain->SetActive(replay::LastRecorded().has_value());
-        ui->ShowReplayBadge(replay::Playing());
+        ui->ShowReplayBadge(playedBack);
         ui->ArrangeResultButtons();
     }
 

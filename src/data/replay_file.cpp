@@ -391,6 +391,11 @@ std::uint64_t ChartDigest(const Root& chart, double songSeconds) {
     return h;
 }
 
+std::string PlayedDifficulty(const Replay& r) {
+    if (r.gameMode != "StoryMode" && r.songName.rfind("my:", 0) != 0) return "normal";
+    return r.difficulty;
+}
+
 double AccuracyPercent(const ReplayOutcome& o) {
     const double judged = static_cast<double>(o.sick) + o.good + o.combo + o.bad + o.miss;
     if (judged <= 0) return 0;

@@ -51,7 +51,7 @@ struct Replay {
     static constexpr std::uint32_t kVersion = 1;
 
     // The run state the battle started from (as the menu filled it).
-    std::string gameMode, difficulty, songName, song;
+    std::string gameMode, difficulty, songName, song;  // difficulty: the run state's, as it was
     std::int32_t weekID = 0, songID = 0, weekScore = 0, backgroundID = 0, player2ID = 0;
     bool adsWatched = false;
     std::string adMode;  // the simulated ads' mode ("fill", ...)
@@ -66,6 +66,10 @@ struct Replay {
     ReplayOutcome outcome;
     bool operator==(const Replay&) const = default;
 };
+
+// The chart's difficulty as played: a built-in song in free play is always its normal chart; a
+// story song, or a song of the player's own ("my:..."), the run state's difficulty.
+std::string PlayedDifficulty(const Replay& replay);
 
 // The file's bytes; Decode gives back the same replay, or says why it cannot: "not a replay" for
 // a foreign file, "truncated" for one cut short, "damaged" for one whose checksum fails, and a

@@ -70,8 +70,8 @@ void FillTimingPlot(GameObject& plot, const ReplayOutcome& o, double songSeconds
     for (const ReplayHit& h : o.hits) {
         const unsigned colour = h.rating >= 0 && h.rating < 4 ? kRatingColours[h.rating] : 0xf4f1ff;
         // A dark rim keeps a dot apart from the band of its own colour.
-        Box(plot, "HitRim", {across(h.songSample), Height(h.offsetMs)}, {12, 12}, 0x101018, 0.9f);
-        Box(plot, "Hit", {across(h.songSample), Height(h.offsetMs)}, {8, 8}, colour, 1);
+        Box(plot, "HitRim", {across(h.songSample), Height(h.offsetMs)}, {14, 14}, 0x101018, 0.9f);
+        Box(plot, "Hit", {across(h.songSample), Height(h.offsetMs)}, {10, 10}, colour, 1);
     }
 }
 

@@ -31,10 +31,12 @@ void UiManager::ShowTiming(const ReplayOutcome& outcome, double songSeconds) {
 
 void UiManager::ShowReplayBadge(bool shown) {
     if (replayBadge) replayBadge->SetActive(shown);
-    if (shown && claimBtn) {
-        claimBtn->SetActive(false);
-        ArrangeResultButtons();
-    }
+    if (!shown || !gameOverPanel || !gameOverPanel->ActiveSelf()) return;
+    // The result of a replay: says so, and offers no claim (a replay pays nothing).
+    if (gameOverText && gameOverText->text.rfind("Replay", 0) != 0)
+        gameOverText->text = "Replay \xc2\xb7 " + gameOverText->text;
+    if (claimBtn) claimBtn->SetActive(false);
+    ArrangeResultButtons();
 }
 
 }  // namespace bd

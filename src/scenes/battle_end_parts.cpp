@@ -54,7 +54,7 @@ GameObject& AddButton(const std::string& name, GameObject& parent, Vec2 position
 // The right half of the result panel: accuracy and the longest streak over the timing plot, and
 // the mean offset under it. Numbers large enough to read on a phone held at arm's length.
 void TimingPart(GameObject& panel, UiManager& ui) {
-    constexpr float kRight = 200, kPlotWidth = 560, kPlotHeight = 196;
+    constexpr float kRight = 200, kPlotWidth = 560, kPlotHeight = 170;
     struct Stat {
         const char* name;
         const char* label;
@@ -63,12 +63,12 @@ void TimingPart(GameObject& panel, UiManager& ui) {
     };
     for (const Stat& st : {Stat{"Accuracy", "Accuracy", kRight - 140, &UiManager::accuracyText},
                            Stat{"BestStreak", "Longest streak", kRight + 140, &UiManager::streakText}}) {
-        AddText(Widget(std::string(st.name) + "Label", panel, {st.x, 146}, {270, 28}), st.label, 22, 0xc9c3ff).bold = true;
-        Text& value = AddText(Widget(st.name, panel, {st.x, 110}, {270, 44}), "-", 40);
+        AddText(Widget(std::string(st.name) + "Label", panel, {st.x, 128}, {270, 28}), st.label, 22, 0xc9c3ff).bold = true;
+        Text& value = AddText(Widget(st.name, panel, {st.x, 94}, {270, 44}), "-", 40);
         value.bold = true;
         ui.*(st.widget) = &value;
     }
-    GameObject& frame = Widget("TimingPlotFrame", panel, {kRight, -12}, {kPlotWidth + 8, kPlotHeight + 8});
+    GameObject& frame = Widget("TimingPlotFrame", panel, {kRight, -28}, {kPlotWidth + 8, kPlotHeight + 8});
     AddPicture(frame, "", 0x2a2250, 1).raycastTarget = false;
     frame.GetComponent<Image>()->color = Color::Hex(0x2a2250);
     GameObject& plot = Widget("TimingPlot", frame, {0, 0}, {kPlotWidth, kPlotHeight});
@@ -77,7 +77,7 @@ void TimingPart(GameObject& panel, UiManager& ui) {
     // The dots are the plot's own children; the frame's second child holds them.
     GameObject& dots = Widget("TimingPlotDots", plot, {0, 0}, {kPlotWidth, kPlotHeight});
     ui.timingPlot = &dots;
-    ui.timingText = &AddText(Widget("TimingText", panel, {kRight, -136}, {kPlotWidth, 32}), "", 24, kPaper);
+    ui.timingText = &AddText(Widget("TimingText", panel, {kRight, -140}, {kPlotWidth, 32}), "", 24, kPaper);
 }
 
 void ResultPanel(GameObject& panelObject, UiManager& ui) {

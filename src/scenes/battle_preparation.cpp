@@ -75,7 +75,8 @@ std::vector<std::string> BattlePictures() {
                                     "panel-start",     "panel-pause",         "panel-out-of-health", "panel-result",
                                     "panel-loading",   "button-lane-*",       "button-primary",   "button-secondary",
                                     "button-pause",    "button-resume",       "button-restart",   "button-home",
-                                    "button-next",     "button-gold",         "button-danger",    "letter-*"};
+                                    "button-next",     "button-gold",         "button-danger",    "letter-*",
+                                    "button-pink"};
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
     const bool story = GameData::gameMode == kStoryMode;

@@ -257,7 +257,8 @@ void Build() {
     scoreLine.raycastTarget = false;
 
     // Over a battle played back from its replay: nothing here is the player's to play or to win.
-    GameObject& badge = Widget(kReplayBadge, &canvas, {0.5f, 1}, {0, -104}, {210, 58}, false);
+    // Top right: clear of the fixed arrows across the top and of the pause button on the left.
+    GameObject& badge = Widget(kReplayBadge, &canvas, {1, 1}, {-140, -64}, {210, 58}, false);
     Picture(badge, "button-pink", 0xff6fb5).raycastTarget = false;
     {
         GameObject& word = Widget("ReplayBadgeText", &badge, {0.5f, 0.5f}, {0, 0}, {210, 58});

@@ -1,5 +1,7 @@
 #include "battle_fixture.h"
 
+#include "battle/battle_replay.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -129,6 +131,7 @@ void TestContent::WriteSong(const std::string& song, const std::string& chartJso
 void BattleTest::SetUp() {
     Log::SetConsoleLevel("off");
     Engine::Get().Reset();
+    replay::Reset();
     SdkInitializer::sdkInitDone = false;
     AdSdk::Configure(AdMode::Fill);
     Engine::Get().SetBackend(&face);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ads/sdk_initializer.h"
+#include "battle/battle_replay.h"
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -92,6 +93,7 @@ std::thread::id RecordingAudio::LoadedOn(const std::string& name) {
 void BattleEndTest::SetUp() {
     Log::SetConsoleLevel("off");
     Engine::Get().Reset();
+    replay::Reset();
     Engine::Get().SetBackend(&face);
     Audio::ClearClipCache();
     Random::Seed(7);

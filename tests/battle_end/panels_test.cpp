@@ -91,16 +91,16 @@ TEST_F(Panels, PauseReviveAndResultPanelsDimThePlayFieldAndDrawTheirBoxOverIt) {
         SCOPED_TRACE(c.panel);
         FreshRun(AdMode::NoFill);  // no banner strip over the top of the screen
         StartStory(1, 0);
-        // An arrow-like sprite beside every panel's box, at the fixed arrows' height.
+        // An arrow-like sprite beside every panel's box, at the left edge of the screen.
         GameObject& probe = GameObject::Create("Probe");
-        probe.localPosition = {(200 - 640) / 72.0f, (630 - 360) / 72.0f, 0};
+        probe.localPosition = {(20 - 640) / 72.0f, (400 - 360) / 72.0f, 0};
         auto& sprite = probe.AddComponent<SpriteRenderer>();
         sprite.color = Color::Hex(kProbe);
         sprite.size = {0.5f, 0.5f};
         sprite.sortingLayer = 100;
         Snapshot shot;
         shot.Paint();
-        ASSERT_TRUE(Near(shot.At(200, 630), Hex(kProbe))) << "the probe shows while nothing covers it";
+        ASSERT_TRUE(Near(shot.At(20, 400), Hex(kProbe))) << "the probe shows while nothing covers it";
 
         if (c.open == Open::Pause) {
             Ui().PauseBtnClicked();
@@ -118,10 +118,10 @@ TEST_F(Panels, PauseReviveAndResultPanelsDimThePlayFieldAndDrawTheirBoxOverIt) {
         GameObject* box = panel->FindChild(std::string(c.panel) + "Box");
         ASSERT_TRUE(box);
         const Rect r = WidgetRect(*box);
-        ASSERT_FALSE(r.Contains({200, 630})) << "the probe stands beside the box";
+        ASSERT_FALSE(r.Contains({20, 400})) << "the probe stands beside the box";
         shot.Paint();
         const Rgb dimmed = Over(Hex(kProbe), Hex(kBackdrop), 0.6f);
-        const Rgb seen = shot.At(200, 630);
+        const Rgb seen = shot.At(20, 400);
         EXPECT_TRUE(Near(seen, dimmed)) << "the play field is dimmed behind the panel: rgb(" << seen.r << "," << seen.g
                                         << "," << seen.b << ")";
         EXPECT_TRUE(Near(shot.At(r.x + 15, r.y + 15), Hex(kBox))) << "the box itself is not dimmed";
@@ -156,7 +156,7 @@ TEST_F(Panels, TheResultBoxAndItsBannerStayUnderTheBannerStripWonOrLost) {
 // The shown buttons of the result's row, left to right: centred on the panel, not overlapping.
 void ExpectCentredRow(UiManager& ui, size_t count) {
     std::vector<Rect> shown;
-    for (const Ref<GameObject>* b : {&ui.toHome, &ui.tryAgain, &ui.toNextSong, &ui.claimBtn})
+    for (const Ref<GameObject>* b : {&ui.watchAgain, &ui.toHome, &ui.tryAgain, &ui.toNextSong, &ui.claimBtn})
         if (*b && (*b)->ActiveInHierarchy()) shown.push_back(WidgetRect(**b));
     ASSERT_EQ(shown.size(), count);
     std::sort(shown.begin(), shown.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
@@ -170,10 +170,10 @@ TEST_F(Panels, TheResultButtonsAreCentredInEveryLayoutAndAgainOnceTheClaimHasGon
         const char* layout;
         int week, song;
         bool lose;
-        size_t buttons;  // with the claim
+        size_t buttons;  // with the claim and "Watch again"
     };
-    for (const Case& c : {Case{"lost: home, try again", 1, 0, true, 3}, Case{"won: next song", 1, 0, false, 2},
-                          Case{"won, last song: home", 1, 2, false, 2}}) {
+    for (const Case& c : {Case{"lost: home, try again", 1, 0, true, 4}, Case{"won: next song", 1, 0, false, 3},
+                          Case{"won, last song: home", 1, 2, false, 3}}) {
         SCOPED_TRACE(c.layout);
         FreshRun(AdMode::Fill);
         StartStory(c.week, c.song);

@@ -40,10 +40,11 @@ void Engine::Frame() {
     be.PollEvents(events_);
     TickDriver* driver = driver_;
     if (driver) {
-        // A recording's tick: its own length, its own input; of the face's events only a quit.
-        frameDelta = delta = driver->NextTick();
+        // A recording's ticks: their own lengths, their own input; of the face's events only a quit.
+        ticks = driver->TicksFor(frameDelta);
         std::erase_if(events_, [](const InputEvent& e) { return e.kind != InputEvent::Kind::Quit; });
         injected_.clear();
+        if (ticks <= 0 && !events_.empty()) quit_ = true;
     } else {
         delta = frameDelta + be.Audio().ClockCorrection(frameDelta);
         ticks = std::max(1, static_cast<int>(std::ceil(delta / kMaxTick - 1e-9)));
@@ -52,8 +53,9 @@ void Engine::Frame() {
         // 1. Clock: this tick's real and scaled delta; audio positions follow (a device that
         //    counts frame time counts the frame clock's, never the correction, or it would chase
         //    its own tail).
-        Time::Advance(delta / ticks);
-        be.Audio().Tick(frameDelta / ticks);
+        const double tickDelta = driver ? driver->NextTick() : delta / ticks;
+        Time::Advance(tickDelta);
+        be.Audio().Tick(driver ? tickDelta : frameDelta / ticks);
 
         // 2. A scene switch asked for last tick (or an asynchronous load now allowed to activate).
         w.SwitchSceneIfPending();

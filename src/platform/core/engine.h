@@ -18,6 +18,9 @@ namespace bd {
 class TickDriver {
 public:
     virtual ~TickDriver() = default;
+    // How many ticks this frame runs, now that `realSeconds` have passed since the last frame
+    // (so that a recording plays at its own pace whatever the face's frame rate; 0 is allowed).
+    virtual int TicksFor(double realSeconds) = 0;
     // Real seconds of the next tick.
     virtual double NextTick() = 0;
     // The tick's input step: whatever the recording did at this tick.
