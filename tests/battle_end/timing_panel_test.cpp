@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "battle/autoplay.h"
+#include "app/autoplay.h"
 #include "battle/battle_replay.h"
 #include "battle_end_fixture.h"
 #include "data/battle_result.h"
