@@ -8,6 +8,7 @@
 #include "app/game_run.h"
 #include "app/gallery_run.h"
 #include "app/run_options.h"
+#include "hud/ui_manager.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -96,6 +97,8 @@ int PlayCommand(int argc, char** argv) {
         if (options.demo) return RunDemo(f);
         if (f.headless && options.script.empty() && game.maxSeconds <= 0) game.idleSeconds = 2;
         if (f.headless && !options.script.empty() && game.maxSeconds <= 0) game.afterScriptSeconds = kAfterScriptSeconds;
+        // The first-play hints are for a player at the screen, not for a script or autoplay.
+        UiManager::hintsAllowed = !f.headless && options.script.empty() && !game.autoplay;
         return RunGameFromStart(f, game);
     });
 }

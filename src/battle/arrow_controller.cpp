@@ -5,6 +5,7 @@
 #include "battle/arrow.h"
 #include "battle/game_manager.h"
 #include "battle/screen_size.h"
+#include "hud/ui_manager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -114,6 +115,8 @@ Routine ArrowController::SpawnArrows(float delai, int arrowId, float duration) {
             if (auto* trail = child->GetComponent<TrailRenderer>()) {
                 trail->time = duration * 0.001f;
                 trail->enabled = true;
+                // The first hold the player meets is explained once it is well on screen.
+                if (UiManager* ui = UiManager::instance.Get()) ui->OfferHint(settings::Hint::Hold, 0.9);
             }
         }
     }

@@ -17,10 +17,13 @@ void UiManager::OnDestroy() {
     if (instance.Get() != this) return;
     Freeze::Release(FreezeHolder::Pause);
     Freeze::Release(FreezeHolder::Revive);
+    Freeze::Release(FreezeHolder::Hint);
 }
 
 void UiManager::Update() {
     ShowFeedback();
+    // The first hint comes with the first frame of the battle, over its start panel.
+    OfferHint(settings::Hint::Tap);
     BattleLink* battle = BattleLink::current.Get();
     if (!battle || !battle->HealthCheckRuns()) return;
     // Never behind the pause panel: the count-down would hide the HUD under it and its end would

@@ -4,15 +4,17 @@
 // carries the revive count-down, the result panel with the scene changes out of the battle, and
 // the dialogue's widgets. One .cpp per concern: ui_manager.cpp (creation and the every-frame
 // check), ui_manager_health.cpp, ui_manager_start.cpp, ui_manager_pause.cpp,
-// ui_manager_feedback.cpp (the "MISS" pop-up and the score-and-streak line).
+// ui_manager_feedback.cpp (the "MISS" pop-up and the score-and-streak line), ui_manager_hints.cpp.
 //
 // The health bar `scoreBar` measures damage: 0 is the healthy end; hits lower it, misses raise
 // it; 200 or more while a battle runs means the player is out of health.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/player_settings.h"
 #include "data/replay_file.h"
 #include "loading/scene_loading.h"
 #include "platform/object.h"
@@ -60,6 +62,9 @@ public:
 private:
     bool lose = false;
     Ref<GameObject> countDownCopy_;
+    std::int32_t hintsOffered_ = 0;  // this battle's hints already offered (bits of settings::Hint)
+    std::optional<settings::Hint> hintShown_;
+    Routine ShowHintAfter(settings::Hint hint, double afterSeconds);
 public:
     // Scene: where the count-down's image copies go (the HUD canvas).
     Ref<GameObject> countDownParent;
@@ -74,6 +79,17 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+    // ui_manager_hints.cpp: the first-play hints (when to tap, holds, the health bar), each shown
+    // once until the player dismisses it with a tap, the battle frozen meanwhile. Only for a
+    // player at the screen: runs driven by a script or autoplay leave `hintsAllowed` false.
+    static inline bool hintsAllowed = false;
+    Ref<GameObject> hintPanel;  // scene: the panel; a tap anywhere on it dismisses the hint
+    Ref<Text> hintTitle, hintText;
+    // Shows `hint` after `afterSeconds` of scaled time unless it was seen or is already coming.
+    void OfferHint(settings::Hint hint, double afterSeconds = 0);
+    void DismissHint();
+    std::optional<settings::Hint> HintShown() const { return hintShown_; }
 
     // Health bar: both go through the slider, which keeps the value within its range.
     void AddScore(int points);    // value - points (a hit)

@@ -9,6 +9,8 @@ void UiManager::AddScore(int points) {
 
 void UiManager::TakeDamage(int points) {
     if (scoreBar) scoreBar->SetValue(scoreBar->Value() + static_cast<float>(points));
+    // The first loss of health is when the health bar means something to the player.
+    if (points > 0) OfferHint(settings::Hint::Health, 0.3);
 }
 
 }  // namespace bd

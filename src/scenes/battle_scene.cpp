@@ -353,6 +353,21 @@ void Build() {
     ui.goImg = CountDownImage("countdown-go", {499, 226});
     ui.radial = &radialObject;
     ui.pausePanel = &pausePanel;
+    // The first-play hints: over everything of the battle but the loading panel; a tap anywhere
+    // (or Enter, or the pause key) dismisses the one shown.
+    GameObject& hintPanel = DimmedPanel("HintPanel", canvas, "panel-hint", {760, 330}, {0, 40});
+    hintPanel.AddComponent<ModalPanel>();
+    auto& hintButton = hintPanel.AddComponent<Button>();
+    hintButton.actions = {"submit", "pause"};
+    hintButton.onClick.push_back([] {
+        if (UiManager* u = UiManager::instance.Get()) u->DismissHint();
+    });
+    GameObject& hintBox = *hintPanel.FindChild("HintPanelBox");
+    Text& hintTitle = layout::Words(Widget("HintTitle", &hintBox, {0.5f, 1}, {0, -52}, {560, 56}), "", 44, 0xfff6e8);
+    hintTitle.lettering = true;
+    ui.hintTitle = &hintTitle;
+    ui.hintText = &layout::Words(Widget("HintText", &hintBox, {0.5f, 0.5f}, {0, -36}, {680, 190}), "", 24, 0xfff6e8);
+    ui.hintPanel = &hintPanel;
     ui.countDownParent = &canvas;
     ui.fixedArrows = spawner.controls;
     ui.missImg = *Templates::Find("rating-miss");

@@ -301,6 +301,10 @@ def menu_pictures():
     out.append(("panel-settings", "ui", panel(960, 560, "Settings", RIM)))
     out.append(("panel-calibration", "ui", panel(900, 600, "Tap along", "#ff4fa3")))
     out.append(("panel-message", "ui", panel(760, 440, None)))
+    s = panel(760, 330, None)
+    for i, (_, colour, direction) in enumerate(LANES):      # the four lanes' arrows along the top rim
+        draw_arrow(s, 40 + i * 40, 30, 30, direction, colour, 3, shine=False)
+    out.append(("panel-hint", "ui", s))
     s = Svg(452, 76)
     s.rect(3, 3, 446, 70, 22, "#1c1440", INK, 4, 'fill-opacity="0.55"')
     s.rect(12, 10, 428, 56, 16, None, RIM, 2, 'stroke-opacity="0.45"')

@@ -8,8 +8,9 @@ namespace bd::Freeze {
 
 namespace {
 
-constexpr const char* kNames[] = {"pause", "revive", "ad", "loading", "tool"};
+constexpr const char* kNames[] = {"pause", "revive", "ad", "loading", "tool", "hint"};
 constexpr unsigned kCount = sizeof kNames / sizeof kNames[0];
+static_assert(kCount == static_cast<unsigned>(FreezeHolder::Hint) + 1, "a name for every holder");
 
 unsigned held = 0;  // one bit per holder
 

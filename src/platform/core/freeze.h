@@ -23,6 +23,7 @@ enum class FreezeHolder : unsigned {
     Ad,       // a full-screen ad on screen (interstitial or rewarded video)
     Loading,  // a loading panel while the next scene loads
     Tool,     // a tool scene's own freeze button (the ads test)
+    Hint,     // a first-play hint waiting for the player's tap
 };
 
 namespace Freeze {
