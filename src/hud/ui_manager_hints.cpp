@@ -29,9 +29,9 @@ HintWords WordsOf(settings::Hint hint) {
                     "An arrow with a tail is a hold: keep its key down until the tail has gone by."};
         case settings::Hint::Health:
             return {"health", "Your health",
-                    "A missed arrow or a tap on an empty lane costs health: watch the bar at the bottom. "
+                    "A missed arrow or a tap on an empty lane costs health: watch the bar above the lane pads. "
                     "Hits win it back; if it runs out, the battle is lost.",
-                    "A missed arrow or a key on an empty lane costs health: watch the bar at the bottom. "
+                    "A missed arrow or a key on an empty lane costs health: watch the bar under the arrows. "
                     "Hits win it back; if it runs out, the battle is lost."};
     }
     return {"?", "", "", ""};

@@ -248,9 +248,13 @@ void Build() {
     GameObject& player2IconParent = Widget("Player2IconParent", &icons, {0.5f, 0.5f}, {0, 0}, {0, 0});
     // The points so far and the streak of hits since the last miss, just above the bar (below the
     // girlfriend where she stands) and hidden with it.
-    GameObject& scoreLineObject = Widget("ScoreLine", &barHolder, {0.5f, 0.5f}, {0, 70}, {kBarWidth, 30});
+    // It has a backing of its own, so that it reads over any stage (the practice room's mirror
+    // frame runs behind it), at a size that reads on a phone.
+    Picture(Widget("ScoreLineBacking", &barHolder, {0.5f, 0.5f}, {0, 64}, {440, 48}), "panel-score", 0x17102e)
+        .raycastTarget = false;
+    GameObject& scoreLineObject = Widget("ScoreLine", &barHolder, {0.5f, 0.5f}, {0, 64}, {420, 40});
     auto& scoreLine = scoreLineObject.AddComponent<Text>();
-    scoreLine.fontSize = 22;
+    scoreLine.fontSize = 28;
     scoreLine.bold = true;
     scoreLine.color = Color::Hex(0xf4f1ff);
     scoreLine.outline = Color::Hex(0x101018);

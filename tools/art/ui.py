@@ -305,6 +305,10 @@ def menu_pictures():
     for i, (_, colour, direction) in enumerate(LANES):      # the four lanes' arrows along the top rim
         draw_arrow(s, 40 + i * 40, 30, 30, direction, colour, 3, shine=False)
     out.append(("panel-hint", "ui", s))
+    s = Svg(440, 48)                                         # the battle's score-and-streak line
+    s.rect(3, 3, 434, 42, 21, "#17102e", INK, 4, 'fill-opacity="0.82"')
+    s.rect(12, 8, 416, 32, 16, None, RIM, 2, 'stroke-opacity="0.5"')
+    out.append(("panel-score", "ui", s))
     s = Svg(452, 76)
     s.rect(3, 3, 446, 70, 22, "#1c1440", INK, 4, 'fill-opacity="0.55"')
     s.rect(12, 10, 428, 56, 16, None, RIM, 2, 'stroke-opacity="0.45"')
