@@ -78,7 +78,10 @@ StepperParts Stepper(GameObject& row, const std::string& minusName, const std::s
     Text& value = layout::Words(valueBox, "", 26, kPaper);
     value.bold = true;
     Bound(valueBox, value, std::move(text));
-    for (auto [g, op] : {std::pair{&minus, down}, std::pair{&plus, up}}) {
+    for (const auto& [target, action] : {std::pair{&minus, down}, std::pair{&plus, up}}) {
+        // Copies, not the bindings themselves: the page's compiler cannot capture a structured binding.
+        GameObject* g = target;
+        std::function<void()> op = action;
         auto& button = g->AddComponent<Button>();
         Ref<GameObject> self(g);
         button.onClick.push_back([op, self] {
