@@ -193,9 +193,8 @@ int RunBattle(Face& face, const BattleRun& run) {
     std::vector<ScriptLine> runClock, songClock;
     bool scriptStarts = false, scriptReads = false;
     if (!run.script.empty()) {
-        std::string error;
-        auto text = ReadScriptFile(run.script, error);
-        if (!text) return cannotPlay(error);
+        auto text = ReadScriptFile(run.script);
+        if (!text) return cannotPlay(text.error().Text("; "));
         ScriptParse parsed = ParseScript(*text);
         if (!parsed.error.empty()) return cannotPlay(run.script + ": " + parsed.error);
         for (const ScriptLine& l : parsed.lines) {

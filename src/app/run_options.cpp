@@ -76,20 +76,15 @@ ThrowAwayFolder::~ThrowAwayFolder() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-bool ThrowAwayFolder::Make(std::string& why) {
+Status ThrowAwayFolder::Make() {
     std::error_code ec;
     const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        why = "no temporary folder (" + ec.message() + ")";
-        return false;
-    }
+    if (ec) return Error("no temporary folder (" + ec.message() + ")");
     std::string pattern = (tmp / "beatduel-headless-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        why = "cannot make a folder in " + tmp.string() + " (" + std::strerror(errno) + ")";
-        return false;
-    }
+    if (!::mkdtemp(pattern.data()))
+        return Error("cannot make a folder in " + tmp.string() + " (" + std::strerror(errno) + ")");
     path_ = pattern;
-    return true;
+    return {};
 }
 
 Face MakeFace(const RunOptions& o) { return MakeFace(o, WindowOptions{}); }
@@ -98,9 +93,8 @@ namespace {
 
 // Points the store at a throw-away folder for a headless run that names no folder of its own.
 void UseThrowAwayData(Face& face) {
-    std::string why;
-    if (!face.scratchData.Make(why)) {
-        face.error = "headless without --data-dir needs a throw-away folder for its progress: " + why;
+    if (Status made = face.scratchData.Make(); !made) {
+        face.error = "headless without --data-dir needs a throw-away folder for its progress: " + made.error().Text("; ");
         return;
     }
     Store::SetDataDir(face.scratchData.Path());
@@ -134,8 +128,11 @@ Face MakeFace(const RunOptions& o, const WindowOptions& window) {
     // The script plays on either face.
     std::vector<ScriptLine> script;
     if (!o.script.empty()) {
-        auto text = ReadScriptFile(o.script, face.error);
-        if (!text) return face;
+        auto text = ReadScriptFile(o.script);
+        if (!text) {
+            face.error = text.error().Text("; ");
+            return face;
+        }
         auto parsed = ParseScript(*text);
         if (!parsed.error.empty()) {
             face.error = o.script + ": " + parsed.error;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.h"
+
 namespace CLI {
 class App;
 }
@@ -46,8 +48,8 @@ public:
     ThrowAwayFolder(ThrowAwayFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
     ThrowAwayFolder& operator=(ThrowAwayFolder&& other) noexcept;
     ~ThrowAwayFolder();
-    // Makes a new folder under the temporary folder; false (and `why`) when it cannot.
-    bool Make(std::string& why);
+    // Makes a new folder under the temporary folder, or says why it cannot.
+    Status Make();
     const std::filesystem::path& Path() const { return path_; }
 
 private:

@@ -66,20 +66,16 @@ void ArrowController::SpawnArrowsBySong(const std::vector<Note>& notes) {
     }
 }
 
-GameObject* ArrowController::MakeArrow(int lane, std::string& error) {
-    if (lane < 0 || static_cast<size_t>(lane) >= arrows.size()) {
-        error = "no arrow template for lane " + std::to_string(lane) + " (" + std::to_string(arrows.size()) +
-                " templates)";
-        return nullptr;
-    }
+Result<GameObject*> ArrowController::MakeArrow(int lane) {
+    if (lane < 0 || static_cast<size_t>(lane) >= arrows.size())
+        return Error("no arrow template for lane " + std::to_string(lane) + " (" + std::to_string(arrows.size()) +
+                     " templates)");
     GameObject& arrow = Instantiate(arrows[static_cast<size_t>(lane)]);
     // An instance made before a failure below stays where its template put it.
     GameObject* fixed = static_cast<size_t>(lane) < controls.size() ? controls[static_cast<size_t>(lane)].Get() : nullptr;
-    if (!fixed) {
-        error = "no fixed arrow for lane " + std::to_string(lane) + " (" + std::to_string(controls.size()) +
-                " fixed arrows)";
-        return nullptr;
-    }
+    if (!fixed)
+        return Error("no fixed arrow for lane " + std::to_string(lane) + " (" + std::to_string(controls.size()) +
+                     " fixed arrows)");
     arrow.SetPosition(Vec3{fixed->Position().x, SpawnY(), 0});
     arrow.localScale = fixed->localScale;
     return &arrow;
@@ -92,16 +88,16 @@ Routine ArrowController::SpawnArrows(float delai, int arrowId, float duration) {
     co_await Seconds{wait};
 
     if (arrowId > 3) arrowId = Random::Range(0, 3);  // lane 3 is never drawn
-    std::string error;
-    GameObject* arrow = MakeArrow(arrowId, error);
-    if (!arrow) {
-        Log::Error("note spawner: " + error + "; spawning in lane 0");
-        arrow = MakeArrow(0, error);
-        if (!arrow) {
-            Log::Error("note spawner: " + error);
+    Result<GameObject*> made = MakeArrow(arrowId);
+    if (!made) {
+        Log::Error("note spawner: " + made.error().Text("; ") + "; spawning in lane 0");
+        made = MakeArrow(0);
+        if (!made) {
+            Log::Error("note spawner: " + made.error().Text("; "));
             co_return;
         }
     }
+    GameObject* arrow = *made;
     // A wait ends in the first frame at or after its time, so the arrow is made up to one frame
     // late (or, for a note before 1.6 s, as the song starts): it starts where it would be had it
     // been made on time, so that it meets its fixed arrow on the beat.

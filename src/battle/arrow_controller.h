@@ -8,6 +8,7 @@
 
 #include "data/chart.h"
 #include "platform/math.h"
+#include "platform/result.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -44,8 +45,8 @@ public:
 private:
     // One arrow: `delai` and `duration` in milliseconds, `arrowId` the lane.
     Routine SpawnArrows(float delai, int arrowId, float duration);
-    // Makes the arrow of `lane` at the spawn line; false (and the reason) when the lane cannot be.
-    GameObject* MakeArrow(int lane, std::string& error);
+    // Makes the arrow of `lane` at the spawn line, or says why the lane has none.
+    Result<GameObject*> MakeArrow(int lane);
 
     Vec2 screenBoundries;
 };

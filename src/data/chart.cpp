@@ -104,9 +104,8 @@ ChartResult MapChart(const std::string& text, std::string_view source) {
 }
 
 ChartResult ReadChartFile(const std::string& file) {
-    std::string why;
-    auto text = Resources::ReadFileUpTo(file, kChartFileLimitBytes, why);
-    if (!text) return Error(file + ": cannot be read: " + why);
+    auto text = Resources::ReadFileUpTo(file, kChartFileLimitBytes);
+    if (!text) return Error(file + ": cannot be read: " + text.error().Text("; "));
     return MapChart(*text, file);
 }
 

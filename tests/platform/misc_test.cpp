@@ -310,11 +310,12 @@ TEST_F(ScriptOrder, LinesRunInTimeOrderLinesOfOneTimeInFileOrderAndAWaitHoldsOnl
 }
 
 TEST(Script, AFolderIsNotAScript) {
-    std::string error;
-    EXPECT_FALSE(ReadScriptFile(std::filesystem::temp_directory_path(), error));
-    EXPECT_NE(error.find("it is a folder, not a file"), std::string::npos) << error;
-    EXPECT_FALSE(ReadScriptFile(std::filesystem::temp_directory_path() / "no-such-script.txt", error));
-    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    auto folder = ReadScriptFile(std::filesystem::temp_directory_path());
+    ASSERT_FALSE(folder);
+    EXPECT_NE(folder.error().Text().find("it is a folder, not a file"), std::string::npos) << folder.error().Text();
+    auto missing = ReadScriptFile(std::filesystem::temp_directory_path() / "no-such-script.txt");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().Text().find("No such file"), std::string::npos) << missing.error().Text();
 }
 
 }  // namespace

@@ -355,11 +355,11 @@ protected:
 
     // The file decoded whole, first channel (the game's tracks are mono).
     static std::vector<int> Decoded(const fs::path& file) {
-        std::string why;
-        auto stream = VorbisStream::Open(file, why);
-        EXPECT_TRUE(stream) << file << ": " << why;
+        auto opened = VorbisStream::Open(file);
+        EXPECT_TRUE(opened) << file << ": " << opened.error().Text();
         std::vector<int> out;
-        if (!stream) return out;
+        if (!opened) return out;
+        std::unique_ptr<VorbisStream> stream = *std::move(opened);
         std::vector<std::int16_t> piece(static_cast<size_t>(4096 * stream->Channels()));
         while (true) {
             const int got = stream->Read(piece.data(), 4096);

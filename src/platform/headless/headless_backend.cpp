@@ -146,23 +146,15 @@ ScriptParse ParseScript(const std::string& text) {
     return out;
 }
 
-std::optional<std::string> ReadScriptFile(const std::filesystem::path& file, std::string& error) {
+Result<std::string> ReadScriptFile(const std::filesystem::path& file) {
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = "cannot read script " + file.string() + ": it is a folder, not a file";
-        return std::nullopt;
-    }
+    if (std::filesystem::is_directory(file, ec))
+        return Error("cannot read script " + file.string() + ": it is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read script " + file.string() + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (!in) return Error("cannot read script " + file.string() + ": " + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read script " + file.string();
-        return std::nullopt;
-    }
+    if (in.bad()) return Error("cannot read script " + file.string());
     return text.str();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/result.h"
 #include "platform/script_player.h"
 #include "platform/silent_audio.h"
 
@@ -44,7 +45,7 @@ struct ScriptParse {
 ScriptParse ParseScript(const std::string& text);
 
 // Reads a script file; nullopt with `error` set for a folder or a file that cannot be read.
-std::optional<std::string> ReadScriptFile(const std::filesystem::path& file, std::string& error);
+Result<std::string> ReadScriptFile(const std::filesystem::path& file);
 
 class HeadlessBackend final : public Backend {
 public:

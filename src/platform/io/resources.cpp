@@ -83,32 +83,21 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     return std::move(text).str();
 }
 
-std::optional<std::string> ReadFileUpTo(const std::filesystem::path& file, std::uint64_t maxBytes, std::string& why) {
+Result<std::string> ReadFileUpTo(const std::filesystem::path& file, std::uint64_t maxBytes) {
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        why = "it is a folder, not a file";
-        return std::nullopt;
-    }
+    if (std::filesystem::is_directory(file, ec)) return Error("it is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return std::nullopt;
-    }
+    if (!in) return Error(std::strerror(errno));
     std::string text;
     std::array<char, 65536> buf;
     while (in) {
         in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
         text.append(buf.data(), static_cast<size_t>(in.gcount()));
-        if (text.size() > maxBytes) {
-            why = "it is larger than " + (maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
-                                                                         : std::to_string(maxBytes) + " bytes");
-            return std::nullopt;
-        }
+        if (text.size() > maxBytes)
+            return Error("it is larger than " + (maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
+                                                                                : std::to_string(maxBytes) + " bytes"));
     }
-    if (in.bad()) {
-        why = "a read failed";
-        return std::nullopt;
-    }
+    if (in.bad()) return Error("a read failed");
     return text;
 }
 

@@ -35,9 +35,9 @@ std::optional<std::string> LoadText(std::string_view path);
 // Reads a whole file; nothing when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
 // Reads a whole file of at most `maxBytes`, reading no more than that (a device that never ends,
-// say): nothing, with `why` saying so ("No such file or directory", "it is larger than 16 MiB"),
-// when it cannot be read or is larger.
-std::optional<std::string> ReadFileUpTo(const std::filesystem::path& file, std::uint64_t maxBytes, std::string& why);
+// say), or why it cannot be read or is larger ("No such file or directory", "it is larger than
+// 16 MiB").
+Result<std::string> ReadFileUpTo(const std::filesystem::path& file, std::uint64_t maxBytes);
 
 // A file that is not here yet and can be fetched: a web page's first download holds what its
 // first scenes need, and the rest (each song's tracks) comes when a scene that needs it loads.

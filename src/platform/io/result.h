@@ -73,7 +73,9 @@ using Status = Result<void>;
 
 }  // namespace bd
 
-// The value of `expr` (a Result), or return its error from the enclosing function.
+// The value of `expr` (a Result), or return its error from the enclosing function. A statement
+// expression (a GNU extension of GCC and Clang; the build checks the compiler has it), so that
+// it can stand inside an expression: `Week week = BD_TRY(LoadWeek(name));`.
 #define BD_TRY(expr)                                                \
     ({                                                              \
         auto bd_try_result_ = (expr);                               \

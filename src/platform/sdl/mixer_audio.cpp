@@ -370,12 +370,12 @@ std::shared_ptr<AudioClip> MixerAudio::Load(const std::filesystem::path& file, s
     }
     if (file.extension() == ".ogg") {
         // Only the headers are read here; a long track stays in its file and is decoded as it plays.
-        std::string why;
-        auto stream = VorbisStream::Open(file, why);
-        if (!stream) {
-            Log::Error("audio: cannot decode " + file.string() + ": " + why);
+        auto opened = VorbisStream::Open(file);
+        if (!opened) {
+            Log::Error("audio: cannot decode " + file.string() + ": " + opened.error().Text("; "));
             return clip;
         }
+        std::unique_ptr<VorbisStream> stream = *std::move(opened);
         if (stream->Rate() > 0 && stream->Channels() > 0 &&
             static_cast<double>(stream->Frames()) >= kStreamFrom * stream->Rate()) {
             clip->frequency = frequency_;
@@ -472,12 +472,13 @@ bool MixerAudio::StartStream(AudioSource& source, Voice& v) {
         st->rewind = clip->idleUsed;
     } else {
         // The clip is already playing on another source: this play gets a decoder of its own.
-        std::string why;
-        st->decoder = VorbisStream::Open(clip->file, why);
-        if (!st->decoder) {
-            Log::Error("audio: cannot play " + source.clip->name + " from " + clip->file.string() + ": " + why);
+        auto opened = VorbisStream::Open(clip->file);
+        if (!opened) {
+            Log::Error("audio: cannot play " + source.clip->name + " from " + clip->file.string() + ": " +
+                       opened.error().Text("; "));
             return false;
         }
+        st->decoder = *std::move(opened);
     }
     st->loop = source.loop;
     st->fileChannels = st->decoder->Channels();

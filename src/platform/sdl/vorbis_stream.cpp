@@ -25,18 +25,14 @@ struct VorbisStream::Decoder {
     }
 };
 
-std::unique_ptr<VorbisStream> VorbisStream::Open(const std::filesystem::path& file, std::string& error) {
+Result<std::unique_ptr<VorbisStream>> VorbisStream::Open(const std::filesystem::path& file) {
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (!rw) {
-        error = std::string("cannot open it: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!rw) return Error(std::string("cannot open it: ") + SDL_GetError());
     int code = 0;
     stb_vorbis* v = stb_vorbis_open_rwops(rw, 1, &code, nullptr);
     if (!v) {
         // A failed open has closed the file already (it was handed over to be closed).
-        error = "not an Ogg Vorbis file (stb_vorbis error " + std::to_string(code) + ")";
-        return nullptr;
+        return Error("not an Ogg Vorbis file (stb_vorbis error " + std::to_string(code) + ")");
     }
     std::unique_ptr<VorbisStream> s(new VorbisStream);
     s->decoder_ = std::make_unique<Decoder>();
@@ -62,14 +58,14 @@ struct VorbisStream::Decoder {
     ~Decoder() { ov_clear(&file); }
 };
 
-std::unique_ptr<VorbisStream> VorbisStream::Open(const std::filesystem::path& file, std::string& error) {
+Result<std::unique_ptr<VorbisStream>> VorbisStream::Open(const std::filesystem::path& file) {
     std::unique_ptr<VorbisStream> s(new VorbisStream);
     auto decoder = std::make_unique<Decoder>();
     if (const int code = ov_fopen(file.string().c_str(), &decoder->file); code != 0) {
         // A failed open has cleared the decoder already; clearing it again does nothing.
-        error = code == OV_ENOTVORBIS || code == OV_EBADHEADER ? "not an Ogg Vorbis file"
-                                                               : "cannot open it (libvorbisfile error " + std::to_string(code) + ")";
-        return nullptr;
+        return Error(code == OV_ENOTVORBIS || code == OV_EBADHEADER
+                         ? "not an Ogg Vorbis file"
+                         : "cannot open it (libvorbisfile error " + std::to_string(code) + ")");
     }
     const vorbis_info* info = ov_info(&decoder->file, -1);
     s->rate_ = static_cast<int>(info->rate);
@@ -77,8 +73,7 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(const std::filesystem::path& fi
     s->frames_ = ov_pcm_total(&decoder->file, -1);
     s->decoder_ = std::move(decoder);
     if (s->frames_ < 0) {
-        error = "its length cannot be read";
-        return nullptr;
+        return Error("its length cannot be read");
     }
     return s;
 }

@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.h"
+
 namespace bd {
 
 class VorbisStream {
 public:
-    // Nothing when the file cannot be opened or is not Ogg Vorbis; `error` then says why.
-    static std::unique_ptr<VorbisStream> Open(const std::filesystem::path& file, std::string& error);
+    // The stream, or why the file cannot be opened or is not Ogg Vorbis.
+    static Result<std::unique_ptr<VorbisStream>> Open(const std::filesystem::path& file);
     ~VorbisStream();
     VorbisStream(const VorbisStream&) = delete;
     VorbisStream& operator=(const VorbisStream&) = delete;
