@@ -296,7 +296,8 @@ void Build() {
     // (64 px), whichever layout shows and whether or not the banner is up.
     GameObject& gameOverPanel = DimmedPanel("GameOverPanel", canvas, "panel-result", {1200, 620}, {0, -24});
     GameObject& gameOverBox = *gameOverPanel.FindChild("GameOverPanelBox");
-    GameObject& radialObject = Widget("Radial", &gameOverBox, {0.5f, 0.5f}, {0, 120}, {640, 640});
+    // Inside the panel's frame whichever way it has turned: the rays and sparkles stay within a circle.
+    GameObject& radialObject = Widget("Radial", &gameOverBox, {0.5f, 0.5f}, {0, 0}, {600, 600});
     Picture(radialObject, "result-decoration", 0xffd23f, 0.35f).raycastTarget = false;
     radialObject.AddComponent<radial>();
 

@@ -101,20 +101,25 @@ std::unique_ptr<Lettering> Lettering::Parse(const std::string& text, std::vector
 }
 
 const Lettering* Lettering::Get() {
-    static std::once_flag once;
+    // Read once; a file not found is looked for again at the next call (the resource roots may
+    // change), but said only once.
+    static std::mutex lock;
     static std::unique_ptr<Lettering> face;
-    std::call_once(once, [] {
-        std::vector<std::string> problems;
-        auto path = Resources::Find(kPath);
-        std::optional<std::string> text;
-        if (path) text = Resources::ReadFile(*path);
-        if (!text) {
-            Log::Error(std::string(kPath) + ": not found among the resource roots; lettering is drawn in the text face");
-            return;
-        }
-        face = Parse(*text, &problems);
-        for (const std::string& p : problems) Log::Error(p);
-    });
+    static bool read = false, told = false;
+    std::lock_guard guard(lock);
+    if (read) return face.get();
+    std::vector<std::string> problems;
+    auto path = Resources::Find(kPath);
+    std::optional<std::string> text;
+    if (path) text = Resources::ReadFile(*path);
+    if (!text) {
+        if (!told) Log::Error(std::string(kPath) + ": not found among the resource roots; lettering is drawn in the text face");
+        told = true;
+        return nullptr;
+    }
+    read = true;
+    face = Parse(*text, &problems);
+    for (const std::string& p : problems) Log::Error(p);
     return face.get();
 }
 
