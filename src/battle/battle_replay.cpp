@@ -11,6 +11,7 @@
 #include "battle/game_manager.h"
 #include "data/game_data.h"
 #include "platform/ad_sdk.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -99,7 +100,6 @@ struct Session {
     std::uint32_t ticks = 0;      // ticks of this battle so far
     std::string lastFile;
     std::optional<Replay> lastRecorded;
-    std::optional<double> lastMean;
     std::unique_ptr<Player> armed;  // waits for the next battle scene
     std::unique_ptr<Player> player;
     std::string armedFile;
@@ -152,7 +152,7 @@ void StopPlaying() {
 
 }  // namespace
 
-std::filesystem::path Folder() { return Store::DataDir() / "replays"; }
+std::filesystem::path Folder() { return ReplayFolder(); }
 
 std::string FilePrefix(const std::string& song, const std::string& difficulty) {
     auto clean = [](std::string v) {
@@ -223,6 +223,7 @@ void BattleBegins() {
     r.player2ID = GameData::player2ID;
     r.adsWatched = GameData::AdsWatched;
     r.adMode = std::string(AdModeName(AdSdk::ConfiguredMode()));
+    r.audioOffsetMs = static_cast<std::int32_t>(std::lround(Audio::PlayerOffset() * 1000));
     r.recordedAt = static_cast<std::int64_t>(std::time(nullptr));
     r.startTime = Time::time;
     r.startUnscaledTime = Time::unscaledTime;
@@ -323,7 +324,6 @@ void BattleOver(const std::string& result, int revives) {
     s.recording = false;
     Button::clickHeard = nullptr;
     s.rec.outcome = o;
-    s.lastMean = Summarize(o).meanOffsetMs;
     const std::filesystem::path folder = Folder();
     std::string name = FilePrefix(s.rec.song, PlayedDifficulty(s.rec)) + Stamp(s.rec.recordedAt);
     std::error_code ec;
@@ -357,32 +357,6 @@ void BattleLeft() {
 const ReplayOutcome& Live() { return S().live; }
 const std::string& LastFile() { return S().lastFile; }
 const std::optional<Replay>& LastRecorded() { return S().lastRecorded; }
-
-std::optional<double> LastMeanOffsetMs() {
-    Session& s = S();
-    if (s.lastMean) return s.lastMean;
-    // The newest replay in the folder (by the time written in its name, then the name).
-    std::error_code ec;
-    std::filesystem::path newest;
-    std::string newestKey;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
-        const std::string file = entry.path().filename().string();
-        if (entry.path().extension() != ".replay") continue;
-        // "<song>.<difficulty>.<stamp>[-n].replay": the stamp sorts by time.
-        const std::string stem = entry.path().stem().string();
-        const size_t dot = stem.rfind('.');
-        const std::string key = (dot == std::string::npos ? stem : stem.substr(dot + 1)) + "/" + file;
-        if (key > newestKey) {
-            newestKey = key;
-            newest = entry.path();
-        }
-    }
-    if (newest.empty()) return std::nullopt;
-    Result<Replay> r = ReadReplayFile(newest);
-    if (!r) return std::nullopt;
-    s.lastMean = Summarize(r->outcome).meanOffsetMs;
-    return s.lastMean;
-}
 
 void Prune(const std::filesystem::path& folder, const std::string& song, const std::string& difficulty, size_t keep) {
     const std::string prefix = FilePrefix(song, difficulty);

@@ -44,8 +44,6 @@ const ReplayOutcome& Live();
 const std::string& LastFile();
 // The last battle shown (recorded, or played back), for "Watch again"; empty before any.
 const std::optional<Replay>& LastRecorded();
-// The mean offset of the last battle recorded, from this run or the newest file in the folder.
-std::optional<double> LastMeanOffsetMs();
 
 // Where replays are kept: "replays" in the saved progress's folder.
 std::filesystem::path Folder();

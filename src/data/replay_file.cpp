@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "data/chart.h"
+#include "platform/store.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -205,6 +206,7 @@ std::string EncodeReplay(const Replay& p) {
     for (std::int32_t v : {p.weekID, p.songID, p.weekScore, p.backgroundID, p.player2ID}) w.SVar(v);
     w.U8(p.adsWatched ? 1 : 0);
     w.Str(p.adMode);
+    w.SVar(p.audioOffsetMs);
     w.U64(p.chartDigest);
     w.SVar(p.recordedAt);
     w.F64(p.startTime);
@@ -274,6 +276,7 @@ Result<Replay> DecodeReplay(const std::string& bytes) {
     for (std::int32_t* v : {&p.weekID, &p.songID, &p.weekScore, &p.backgroundID, &p.player2ID}) *v = I32(r);
     p.adsWatched = r.U8() != 0;
     p.adMode = r.Str("the ads' mode");
+    p.audioOffsetMs = I32(r);
     p.chartDigest = r.U64();
     p.recordedAt = r.SVar();
     p.startTime = r.F64();
@@ -367,6 +370,30 @@ Result<Replay> ReadReplayFile(const std::filesystem::path& path) {
     Result<Replay> r = DecodeReplay(text.str());
     if (!r) return Error(path.string() + ": " + r.error().Text("; "));
     return r;
+}
+
+std::filesystem::path ReplayFolder() { return Store::DataDir() / "replays"; }
+
+std::optional<Replay> NewestReplay(const std::filesystem::path& folder) {
+    // "<song>.<difficulty>.<yyyymmdd-hhmmss>[-n].replay": the stamp after the last dot of the stem
+    // sorts by time; the whole name breaks a tie.
+    std::error_code ec;
+    std::filesystem::path newest;
+    std::string newestKey;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".replay") continue;
+        const std::string stem = entry.path().stem().string();
+        const size_t dot = stem.rfind('.');
+        const std::string key = (dot == std::string::npos ? stem : stem.substr(dot + 1)) + "/" + stem;
+        if (key > newestKey) {
+            newestKey = key;
+            newest = entry.path();
+        }
+    }
+    if (newest.empty()) return std::nullopt;
+    Result<Replay> r = ReadReplayFile(newest);
+    if (!r) return std::nullopt;
+    return std::move(*r);
 }
 
 std::uint64_t ChartDigest(const Root& chart, double songSeconds) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct Replay {
     std::int32_t weekID = 0, songID = 0, weekScore = 0, backgroundID = 0, player2ID = 0;
     bool adsWatched = false;
     std::string adMode;  // the simulated ads' mode ("fill", ...)
+    std::int32_t audioOffsetMs = 0;  // the player's audio offset the battle was played with
     std::uint64_t chartDigest = 0;
     std::int64_t recordedAt = 0;  // seconds since 1970 (UTC)
     // The clock after the battle's first tick, and the random state as it began.
@@ -81,6 +83,13 @@ Result<Replay> DecodeReplay(const std::string& bytes);
 // then renamed over); reads one back whole.
 Status WriteReplayFile(const std::filesystem::path& path, const Replay& replay);
 Result<Replay> ReadReplayFile(const std::filesystem::path& path);
+
+// Where replays are kept: "replays" in the saved progress's folder.
+std::filesystem::path ReplayFolder();
+
+// The newest replay in `folder` (by the time in its name), read whole; none when there is none
+// or it cannot be read.
+std::optional<Replay> NewestReplay(const std::filesystem::path& folder);
 
 // The digest of what a chart makes the battle play (every section's side and every note's time,
 // lane and hold) and of the song's length: a replay of a changed chart is refused by it.

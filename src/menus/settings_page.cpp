@@ -44,6 +44,7 @@ void SettingsPage::Open() {
     if (settingsPanel) settingsPanel->SetActive(true);
     offsetMs_ = static_cast<int>(std::lround(Audio::PlayerOffset() * 1000));
     ShowOffset();
+    ShowLastBattleOffer();
 }
 
 void SettingsPage::Close() {

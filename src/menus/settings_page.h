@@ -26,6 +26,8 @@ public:
     Ref<Text> offsetText;              // "+40 ms"
     Ref<Text> calibrationText;         // what to do, and how many taps are in
     Ref<Text> resultText;              // what the last calibration did
+    Ref<Button> lastBattleButton;      // takes the last battle's mean offset, when it is offered
+    Ref<Text> lastBattleCaption;
 
     void Start() override;
     void Update() override;
@@ -40,6 +42,9 @@ public:
     void StartCalibration();
     void Tap();
     void CancelCalibration();
+    // settings_last_battle.cpp: the offer of the last battle's mean offset, and taking it.
+    void ShowLastBattleOffer();
+    void UseLastBattleOffset();
 
     int OffsetMs() const { return offsetMs_; }
     const AudioSource* Metronome() const { return metronome_.Get(); }

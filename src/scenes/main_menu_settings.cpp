@@ -61,6 +61,11 @@ void AddRows(settings::Rows& rows, Ref<SettingsPage> page, SettingsPage& raw) {
            Call(page, &SettingsPage::StartCalibration))
         .GetComponent<Button>()
         ->actions = {"submit"};
+    // The last battle's hits, more than 10 ms early or late on average, move the offset by that.
+    GameObject& last = Action(Row(rows, "LastBattleRow", "Last battle's timing"), kUseLastOffsetButton, "No battle yet",
+                              Call(page, &SettingsPage::UseLastBattleOffset));
+    raw.lastBattleButton = last.GetComponent<Button>();
+    raw.lastBattleCaption = last.GetComponentInChildren<Text>();
 
     Choice(Row(rows, "ReducedMotionRow", "Reduced motion"), kReducedMotionButton, {"Off", "On"},
            [] { return bd::settings::ReducedMotion() ? 1 : 0; }, [](int i) { bd::settings::SetReducedMotion(i == 1); });

@@ -27,6 +27,7 @@ inline constexpr const char* kMuteButton = "MuteButton";
 inline constexpr const char* kReducedMotionButton = "ReducedMotionButton";
 inline constexpr const char* kLaneLookButton = "LaneLookButton";
 inline constexpr const char* kShowHintsButton = "ShowHintsButton";
+inline constexpr const char* kUseLastOffsetButton = "UseLastOffsetButton";
 
 // Adds the settings button to `mainPage` and the settings page and calibration panel to `canvas`.
 void SettingsPages(GameObject& canvas, GameObject& mainPage);

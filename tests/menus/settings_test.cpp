@@ -12,6 +12,7 @@
 #include "data/progress_keys.h"
 #include "data/roster.h"
 #include "menu_fixture.h"
+#include "menus/last_battle_offset.h"
 #include "menus/settings_page.h"
 #include "menus/tap_calibration.h"
 #include "platform/audio.h"
@@ -239,6 +240,65 @@ TEST_F(SettingsTest, TheLookSwitchesAreKeptAndShowHintsAgainForgetsTheSeenHints)
     Click(scenes::kShowHintsButton);
     for (auto hint : {settings::Hint::Tap, settings::Hint::Hold, settings::Hint::Health})
         EXPECT_FALSE(settings::HintSeen(hint));
+}
+
+}  // namespace
+}  // namespace bd::test
+
+namespace bd::test {
+namespace {
+
+Replay BattleWithMean(double meanMs, int playedWithMs) {
+    Replay r;
+    r.audioOffsetMs = playedWithMs;
+    r.recordedAt = 1798934400;
+    // Offsets spread either side of the mean.
+    for (int i = 0; i < 10; ++i)
+        r.outcome.hits.push_back({i * 44100, static_cast<float>(meanMs + (i % 2 ? 15 : -15)), 0});
+    return r;
+}
+
+TEST(LastBattleOffer, OffersTheMeanOnlyWhenItIsOverTenMsAndTheOffsetIsStillTheOneItWasPlayedWith) {
+    struct Case {
+        const char* name;
+        std::optional<Replay> last;
+        int current;
+        bool offered;
+        int offsetMs;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"no battle kept", std::nullopt, 0, false, 0, "No battle yet"},
+        {"hits 26 ms late raise it", BattleWithMean(26, 0), 0, true, 26, "Use +26 ms"},
+        {"hits 40 ms early lower it", BattleWithMean(-40, 15), 15, true, -25, "Use -25 ms"},
+        {"within 10 ms", BattleWithMean(9.6, 0), 0, false, 0, "On time"},
+        {"played with another offset", BattleWithMean(30, 0), 30, false, 30, "Play to measure"},
+        {"kept within the range", BattleWithMean(60, 180), 180, true, 200, "Use +200 ms"},
+        {"already at the limit", BattleWithMean(60, 200), 200, false, 200, "At the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LastBattleOffer o = OfferFromLastBattle(c.last, c.current);
+        EXPECT_EQ(o.offered, c.offered);
+        EXPECT_EQ(o.offsetMs, c.offsetMs);
+        EXPECT_EQ(o.caption, c.caption);
+    }
+}
+
+TEST_F(SettingsTest, TheLastBattlesMeanOffsetIsOfferedAndTaken) {
+    ASSERT_TRUE(WriteReplayFile(ReplayFolder() / "test-song.normal.20270102-120000.replay", BattleWithMean(-30, 0)));
+    ASSERT_TRUE(WriteReplayFile(ReplayFolder() / "test-song.normal.20270102-130000.replay", BattleWithMean(22, 0)));
+    OpenMenu();
+    Click(scenes::kSettingsButton);
+    ASSERT_TRUE(Page().lastBattleCaption && Page().lastBattleButton);
+    EXPECT_EQ(Page().lastBattleCaption->text, "Use +22 ms") << "the newest battle's";
+    EXPECT_TRUE(Page().lastBattleButton->interactable);
+    Click(scenes::kUseLastOffsetButton);
+    EXPECT_EQ(Stored(), 22);
+    EXPECT_NEAR(Audio::PlayerOffset() * 1000, 22, 1e-9);
+    EXPECT_EQ(Page().offsetText->text, "+22 ms");
+    EXPECT_EQ(Page().lastBattleCaption->text, "Play to measure") << "taken once; the next battle measures again";
+    EXPECT_FALSE(Page().lastBattleButton->interactable);
 }
 
 }  // namespace
