@@ -119,7 +119,7 @@ Template CountDownImage(const char* picture, Vec2 pixels) {
     return t;
 }
 
-std::shared_ptr<const AnimatorController> FixedArrowLooks(int lane) {
+std::shared_ptr<const AnimatorController> FixedArrowLooks(int lane, bool shapes) {
     const std::string name = kLaneNames[lane];
     std::string title = name;
     title[0] = static_cast<char>(title[0] - 'a' + 'A');
@@ -127,9 +127,11 @@ std::shared_ptr<const AnimatorController> FixedArrowLooks(int lane) {
     c->name = "fixed-arrow-" + name;
     c->parameters = {"isConfirmed", "isSelected"};
     c->defaultState = "idle";
-    c->states.push_back({"idle", 1.0, true, {"fixed-arrow-" + name + "-idle"}, {}});
-    c->states.push_back({"confirmed", 0.15, false, {"fixed-arrow-" + name + "-confirmed"}, {{0.15, title + "ConfirmedToFalse"}}});
-    c->states.push_back({"pressed", 0.15, false, {"fixed-arrow-" + name + "-pressed"}, {{0.15, title + "SelectedToFalse"}}});
+    c->states.push_back({"idle", 1.0, true, {LanePicture("fixed-arrow-" + name + "-idle", shapes)}, {}});
+    c->states.push_back({"confirmed", 0.15, false, {LanePicture("fixed-arrow-" + name + "-confirmed", shapes)},
+                         {{0.15, title + "ConfirmedToFalse"}}});
+    c->states.push_back({"pressed", 0.15, false, {LanePicture("fixed-arrow-" + name + "-pressed", shapes)},
+                         {{0.15, title + "SelectedToFalse"}}});
     c->transitions.push_back({"", "confirmed", {{"isConfirmed", true}}, false});
     c->transitions.push_back({"", "pressed", {{"isSelected", true}}, false});
     c->transitions.push_back({"confirmed", "idle", {}, true});
@@ -155,11 +157,11 @@ GameObject& FixedArrowObject(int lane, const LaneGeometry& g) {
     const float s = g.laneScale;
     GameObject& fixed = GameObject::Create(std::string("FixedArrow-") + kLaneNames[lane], nullptr, false);
     auto& sprite = fixed.AddComponent<SpriteRenderer>();
-    sprite.sprite = std::string("fixed-arrow-") + kLaneNames[lane] + "-idle";
+    sprite.sprite = LanePicture(std::string("fixed-arrow-") + kLaneNames[lane] + "-idle", settings::LaneShapes());
     sprite.placeholder = Color::Hex(0x8a8aa0);  // the picture shows in its own colours
     sprite.sortingLayer = 5;
     fixed.AddComponent<BoxCollider2D>().size = {0.5f, g.FixedArrowHeight() / s};
-    fixed.AddComponent<Animator>().controller = FixedArrowLooks(lane);
+    fixed.AddComponent<Animator>().controller = FixedArrowLooks(lane, settings::LaneShapes());
     auto& fa = fixed.AddComponent<FixedArrow>();
 
     GameObject& impact = GameObject::Create("NoteImpact", &fixed);
@@ -276,10 +278,11 @@ void Build() {
     GameObject& controls = Widget("ControlsHolder", &canvas, {0, 0}, {0, 0}, {0, 0}, false);
     controls.rect.anchorMax = {1, 1};
     GameObject* laneButtons[4];
+    const bool shapes = settings::LaneShapes();
     for (int lane = 0; lane < 4; ++lane) {
         GameObject& b = Widget((std::string(kLaneNames[lane]) + "Button").c_str(), &controls, {0, 0},
                                {kLaneX[lane], 85}, {150, 150});
-        Picture(b, (std::string("button-lane-") + kLaneNames[lane]).c_str(), kLaneColours[lane], 0.8f);
+        Picture(b, LanePicture(std::string("button-lane-") + kLaneNames[lane], shapes), kLaneColours[lane], 0.8f);
         b.AddComponent<Button>().actions = {kLaneNames[lane]};
         laneButtons[lane] = &b;
     }

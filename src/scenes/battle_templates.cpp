@@ -6,6 +6,7 @@
 #include "battle/boyfriend.h"
 #include "battle/compliment.h"
 #include "battle/icon_sprites_manager.h"
+#include "data/player_settings.h"
 #include "platform/animator.h"
 #include "platform/physics.h"
 #include "platform/widgets.h"
@@ -118,14 +119,14 @@ Template Stage(const std::string& id, unsigned colour) {
     return t;
 }
 
-Template ArrowTemplate(int lane, const LaneGeometry& g) {
+Template ArrowTemplate(int lane, const LaneGeometry& g, bool shapes) {
     Template t;
     t.name = std::string("arrow-") + kLaneNames[lane];
     t.tag = "Arrow";
     const float scale = g.laneScale, speed = g.Speed(), height = g.ArrowHeight();
     t.build = [=](GameObject& root) {
         auto& sprite = root.AddComponent<SpriteRenderer>();
-        sprite.sprite = std::string("arrow-") + kLaneNames[lane];
+        sprite.sprite = LanePicture(std::string("arrow-") + kLaneNames[lane], shapes);
         sprite.placeholder = Color::Hex(kLaneColours[lane]);  // the picture shows in its own colours
         sprite.sortingLayer = 6;
         // The collider is in the arrow's own units; the spawner gives the arrow the lane's scale.
@@ -179,6 +180,8 @@ const std::vector<std::string>& StageIds() {
     return ids;
 }
 
+std::string LanePicture(const std::string& picture, bool shapes) { return shapes ? "shaped-" + picture : picture; }
+
 void RegisterBattleTemplates(const LaneGeometry& g) {
     Templates::Register(Character("player", "player", {6.0f, -1.9f, 0}, {3.6f, 3.96f}, 0x33b6ff, true, 0));
     Templates::Register(Icon("player-icon", "icon-player", 0x33b6ff, true));
@@ -204,7 +207,8 @@ void RegisterBattleTemplates(const LaneGeometry& g) {
         Templates::Register(Icon("icon-" + id, "icon-" + id, r.colour, false));
     }
     for (const Roster& r : kStages) Templates::Register(Stage(r.id, r.colour));
-    for (int lane = 0; lane < 4; ++lane) Templates::Register(ArrowTemplate(lane, g));
+    const bool shapes = settings::LaneShapes();
+    for (int lane = 0; lane < 4; ++lane) Templates::Register(ArrowTemplate(lane, g, shapes));
     Templates::Register(Rating("sick", {426, 155}));
     Templates::Register(Rating("good", {449, 155}));
     Templates::Register(Rating("combo", {552, 155}));

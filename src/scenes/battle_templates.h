@@ -21,4 +21,8 @@ inline constexpr const char* kLaneNames[4] = {"left", "down", "up", "right"};
 
 void RegisterBattleTemplates(const LaneGeometry& geometry);
 
+// A lane's picture in the player's lane look: with "shapes" on, its copy that also carries the
+// lane's own shape ("arrow-left" -> "shaped-arrow-left").
+std::string LanePicture(const std::string& picture, bool shapes);
+
 }  // namespace bd::scenes

@@ -35,35 +35,69 @@ def draw_arrow(svg, cx, cy, size, direction, colour, outline=8, shine=True):
                  'stroke-opacity="0.8"')
 
 
+def lane_mark(s, cx, cy, r, lane):
+    """The lane's own shape, so that lanes differ by more than colour: left a circle, down a
+    square, up a triangle, right a diamond; white with the ink outline."""
+    if lane == 0:
+        s.circle(cx, cy, r, WHITE, INK, max(3, r * 0.3))
+    elif lane == 1:
+        s.rect(cx - r * 0.88, cy - r * 0.88, r * 1.76, r * 1.76, r * 0.2, WHITE, INK, max(3, r * 0.3))
+    elif lane == 2:
+        s.path(rounded_poly_path([(cx, cy - r * 1.1), (cx + r * 1.1, cy + r * 0.8), (cx - r * 1.1, cy + r * 0.8)],
+                                 r * 0.18), WHITE, INK, max(3, r * 0.3))
+    else:
+        s.path(rounded_poly_path([(cx, cy - r * 1.15), (cx + r * 1.15, cy), (cx, cy + r * 1.15), (cx - r * 1.15, cy)],
+                                 r * 0.15), WHITE, INK, max(3, r * 0.3))
+
+
+def shaped(svg_maker, lane, cx, cy, r):
+    """The picture `svg_maker` makes, with the lane's shape over its middle."""
+    s = svg_maker()
+    lane_mark(s, cx, cy, r, lane)
+    return s
+
+
 def lane_pictures():
     out = []
     size = 160
-    for name, colour, direction in LANES:
-        s = Svg(size, size)
-        draw_arrow(s, 80, 80, 136, direction, colour)
-        out.append((f"arrow-{name}", "lanes", s))
+    for lane, (name, colour, direction) in enumerate(LANES):
+        def rising(direction=direction, colour=colour):
+            s = Svg(size, size)
+            draw_arrow(s, 80, 80, 136, direction, colour)
+            return s
+        out.append((f"arrow-{name}", "lanes", rising()))
+        out.append((f"shaped-arrow-{name}", "lanes", shaped(rising, lane, 80, 80, 24)))
 
         # fixed arrow, idle: a dark slot the moving arrows fly into
-        s = Svg(size, size)
-        p = arrow_points(80, 80, 136, direction)
-        s.path(rounded_poly_path(p, 9), s.shade(SLATE, 0.15, 0.2), INK, 8)
-        s.path(rounded_poly_path(arrow_points(80, 80, 96, direction), 6), None, "#8c92d8", 5)
-        out.append((f"fixed-arrow-{name}-idle", "lanes", s))
+        def idle(direction=direction):
+            s = Svg(size, size)
+            p = arrow_points(80, 80, 136, direction)
+            s.path(rounded_poly_path(p, 9), s.shade(SLATE, 0.15, 0.2), INK, 8)
+            s.path(rounded_poly_path(arrow_points(80, 80, 96, direction), 6), None, "#8c92d8", 5)
+            return s
+        out.append((f"fixed-arrow-{name}-idle", "lanes", idle()))
+        out.append((f"shaped-fixed-arrow-{name}-idle", "lanes", shaped(idle, lane, 80, 80, 22)))
 
         # pressed with nothing to hit: pushed in and dim
-        s = Svg(size, size)
-        p = arrow_points(80, 80, 118, direction)
-        s.path(rounded_poly_path(p, 8), s.shade(mix(colour, SLATE, 0.55), 0.1, 0.2), INK, 8)
-        s.path(rounded_poly_path(arrow_points(80, 80, 80, direction), 5), None,
-               mix(colour, WHITE, 0.2), 4, 'stroke-opacity="0.7"')
-        out.append((f"fixed-arrow-{name}-pressed", "lanes", s))
+        def pressed(direction=direction, colour=colour):
+            s = Svg(size, size)
+            p = arrow_points(80, 80, 118, direction)
+            s.path(rounded_poly_path(p, 8), s.shade(mix(colour, SLATE, 0.55), 0.1, 0.2), INK, 8)
+            s.path(rounded_poly_path(arrow_points(80, 80, 80, direction), 5), None,
+                   mix(colour, WHITE, 0.2), 4, 'stroke-opacity="0.7"')
+            return s
+        out.append((f"fixed-arrow-{name}-pressed", "lanes", pressed()))
+        out.append((f"shaped-fixed-arrow-{name}-pressed", "lanes", shaped(pressed, lane, 80, 80, 18)))
 
         # hit: full colour with a glow
-        s = Svg(size, size)
-        glow = s.radial([(0, WHITE, 0.95), (0.45, lighter(colour, 0.4), 0.7), (1, colour, 0)])
-        s.circle(80, 80, 79, glow)
-        draw_arrow(s, 80, 80, 146, direction, lighter(colour, 0.15))
-        out.append((f"fixed-arrow-{name}-confirmed", "lanes", s))
+        def confirmed(direction=direction, colour=colour):
+            s = Svg(size, size)
+            glow = s.radial([(0, WHITE, 0.95), (0.45, lighter(colour, 0.4), 0.7), (1, colour, 0)])
+            s.circle(80, 80, 79, glow)
+            draw_arrow(s, 80, 80, 146, direction, lighter(colour, 0.15))
+            return s
+        out.append((f"fixed-arrow-{name}-confirmed", "lanes", confirmed()))
+        out.append((f"shaped-fixed-arrow-{name}-confirmed", "lanes", shaped(confirmed, lane, 80, 80, 25)))
 
         # the hit effect
         s = Svg(240, 240)
@@ -331,12 +365,15 @@ def menu_pictures():
     for name, colour, icon in icons:
         out.append((f"button-{name}", "ui", round_button(colour, icon)))
     # lane buttons: the touch pads under the playfield
-    for name, colour, direction in LANES:
-        s = Svg(200, 200)
-        s.rect(8, 8, 184, 184, 36, mix(colour, INK, 0.55), INK, 6, 'fill-opacity="0.55"')
-        s.rect(20, 20, 160, 160, 28, None, colour, 4, 'stroke-opacity="0.7"')
-        draw_arrow(s, 100, 100, 100, direction, colour, 6, shine=False)
-        out.append((f"button-lane-{name}", "ui", s))
+    for lane, (name, colour, direction) in enumerate(LANES):
+        def pad(direction=direction, colour=colour):
+            s = Svg(200, 200)
+            s.rect(8, 8, 184, 184, 36, mix(colour, INK, 0.55), INK, 6, 'fill-opacity="0.55"')
+            s.rect(20, 20, 160, 160, 28, None, colour, 4, 'stroke-opacity="0.7"')
+            draw_arrow(s, 100, 100, 100, direction, colour, 6, shine=False)
+            return s
+        out.append((f"button-lane-{name}", "ui", pad()))
+        out.append((f"shaped-button-lane-{name}", "ui", shaped(pad, lane, 100, 100, 18)))
 
     s = Svg(96, 96)
     draw_coin(s, 48, 46, 38)

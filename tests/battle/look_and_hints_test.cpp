@@ -1,4 +1,4 @@
-// The first-play hints: when to tap (with the start panel), holds (the first hold on screen) and
+// The lanes' look (colours, or shapes too) and the first-play hints: when to tap (with the start panel), holds (the first hold on screen) and
 // the health bar (the first health lost); each freezes the battle until a tap dismisses it, is
 // kept as seen and never comes again, until the settings page's "Show again"; a run driven by a
 // script or autoplay shows none.
@@ -94,6 +94,39 @@ TEST_F(Hints, OnATouchScreenTheyTalkOfTapsAndARunWithoutAPlayerShowsNone) {
     Frames(10);
     EXPECT_FALSE(HintUp());
     EXPECT_FALSE(Freeze::Holds(FreezeHolder::Hint));
+}
+
+}  // namespace
+}  // namespace bd::test
+
+namespace bd::test {
+namespace {
+
+class LaneLook : public BattleTest {
+protected:
+    // The pictures the battle shows for lane 1: its pad, its fixed arrow and a rising arrow.
+    std::vector<std::string> DownLanePictures() {
+        std::vector<std::string> out;
+        out.push_back(Engine::Get().Find("downButton")->GetComponent<Image>()->sprite);
+        out.push_back(Spawner().controls[1]->GetComponent<SpriteRenderer>()->sprite);
+        for (Arrow* a : Arrows())
+            if (LaneOf(*a) == 1) out.push_back(a->Owner()->GetComponent<SpriteRenderer>()->sprite);
+        return out;
+    }
+};
+
+TEST_F(LaneLook, WithShapesEveryLanePictureIsItsShapedCopy) {
+    for (bool shapes : {false, true}) {
+        SCOPED_TRACE(shapes ? "shapes" : "colours");
+        settings::SetLaneShapes(shapes);
+        Load({{1800, 1, 0}});
+        StartAndWaitForMusic();
+        ASSERT_TRUE(RunUntil([&] { return !Arrows().empty(); }, 600));
+        const std::vector<std::string> expected =
+            shapes ? std::vector<std::string>{"shaped-button-lane-down", "shaped-fixed-arrow-down-idle", "shaped-arrow-down"}
+                   : std::vector<std::string>{"button-lane-down", "fixed-arrow-down-idle", "arrow-down"};
+        EXPECT_EQ(DownLanePictures(), expected);
+    }
 }
 
 }  // namespace
