@@ -262,19 +262,6 @@ void Build() {
     scoreLine.outline = Color::Hex(0x101018);
     scoreLine.raycastTarget = false;
 
-    // Over a battle played back from its replay: nothing here is the player's to play or to win.
-    // Top right: clear of the fixed arrows across the top and of the pause button on the left.
-    GameObject& badge = Widget(kReplayBadge, &canvas, {1, 1}, {-140, -64}, {210, 58}, false);
-    Picture(badge, "button-pink", 0xff6fb5).raycastTarget = false;
-    {
-        GameObject& word = Widget("ReplayBadgeText", &badge, {0.5f, 0.5f}, {0, 0}, {210, 58});
-        auto& t = word.AddComponent<Text>();
-        t.text = "Replay";
-        t.fontSize = 34;
-        t.bold = true;
-        t.color = Color::Hex(0x101018);
-        t.raycastTarget = false;
-    }
     GameObject& controls = Widget("ControlsHolder", &canvas, {0, 0}, {0, 0}, {0, 0}, false);
     controls.rect.anchorMax = {1, 1};
     GameObject* laneButtons[4];
@@ -380,11 +367,25 @@ void Build() {
     ui.fixedArrows = spawner.controls;
     ui.missImg = *Templates::Find("rating-miss");
     ui.scoreLine = &scoreLine;
-    ui.replayBadge = &badge;
     // The dialogue before the songs of the dialogue weeks; it shows the start panel when it is over.
     AddBattleDialogue(canvas, ui, startPanel);
     // The result, out-of-health and loading panels' contents; binds the pause panel's restart and menu.
     AddBattleEndParts(canvas, ui);
+    // Over a battle played back from its replay: nothing here is the player's to play or to win.
+    // Top right, over everything (the result panel too): clear of the fixed arrows across the top,
+    // the pause button on the left and the result's box below.
+    GameObject& badge = Widget(kReplayBadge, &canvas, {1, 1}, {-140, -42}, {210, 58}, false);
+    Picture(badge, "button-pink", 0xff6fb5).raycastTarget = false;
+    {
+        GameObject& word = Widget("ReplayBadgeText", &badge, {0.5f, 0.5f}, {0, 0}, {210, 58});
+        auto& t = word.AddComponent<Text>();
+        t.text = "Replay";
+        t.fontSize = 34;
+        t.bold = true;
+        t.color = Color::Hex(0x101018);
+        t.raycastTarget = false;
+    }
+    ui.replayBadge = &badge;
     AddBattleAds();
 
     // The battle controller.

@@ -62,7 +62,7 @@ void AddRows(settings::Rows& rows, Ref<SettingsPage> page, SettingsPage& raw) {
         .GetComponent<Button>()
         ->actions = {"submit"};
     // The last battle's hits, more than 10 ms early or late on average, move the offset by that.
-    GameObject& last = Action(Row(rows, "LastBattleRow", "Last battle's timing"), kUseLastOffsetButton, "No battle yet",
+    GameObject& last = Action(Row(rows, "LastBattleRow", "Last battle"), kUseLastOffsetButton, "No battle yet",
                               Call(page, &SettingsPage::UseLastBattleOffset));
     raw.lastBattleButton = last.GetComponent<Button>();
     raw.lastBattleCaption = last.GetComponentInChildren<Text>();
