@@ -4,6 +4,14 @@
 
 namespace bd::app {
 
+// The process's own command line as main received it: a program that hands its run to another
+// passes it on unchanged.
+struct ProgramLine {
+    int argc = 0;
+    char** argv = nullptr;
+};
+ProgramLine& TheProgramLine();
+
 // Plays the game: in a window, or with --headless on the fixed-step face.
 int PlayCommand(int argc, char** argv);
 

@@ -1,6 +1,5 @@
 #include "app/gallery_run.h"
 
-#include <SDL.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -33,13 +32,14 @@ struct GalleryRun::Check {
     void Inspect(SDL_Renderer* renderer) {
         scenes::Gallery* g = scenes::Gallery::instance.Get();
         if (!g || pagesChecked.count(g->Page())) return;
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
-        frame.resize(static_cast<size_t>(w) * h * 4);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.data(), w * 4) != 0) {
-            Log::Error(std::string("gallery check: cannot read the frame: ") + SDL_GetError());
+        Result<FramePixels> read = ReadFrame(renderer);
+        if (!read) {
+            Log::Error("gallery check: cannot read the frame: " + read.error().Text("; "));
             return;
         }
+        if (read->width <= 0 || read->height <= 0) return;
+        frame = std::move(read->rgba);
+        const int w = read->width, h = read->height;
         const PixelView view{frame.data(), w, h, w * 4};
         const Letterbox box = Letterbox::Fit(w, h);
         auto toPixels = [&box](const GameObject& widget) {

@@ -25,7 +25,13 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
+bd::app::ProgramLine& bd::app::TheProgramLine() {
+    static ProgramLine line;
+    return line;
+}
+
 int main(int argc, char** argv) {
+    bd::app::TheProgramLine() = {argc, argv};
 #ifdef __EMSCRIPTEN__
     bd::web::StartPage();  // saved progress from the browser's storage, before anything reads it
 #endif

@@ -321,6 +321,24 @@ TEST(CommandLine, AHeadlessRunLeavesThePlayersSaveAlone) {
     }
 }
 
+// The program a headless run starts loads no window, sound-device or picture library: the
+// dynamic loader's own list of what it would load for the program (a run that needs a window
+// becomes the window program, which the window tests start through this one).
+TEST(CommandLine, TheHeadlessProgramLoadsNoWindowSoundOrPictureLibrary) {
+    const std::string command = std::string("env LD_TRACE_LOADED_OBJECTS=1 '") + BEATDUEL_BINARY + "' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string loaded;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) loaded.append(buf.data(), n);
+    pclose(p);
+    ASSERT_NE(loaded.find("libsqlite3"), std::string::npos) << "no list of libraries:\n" << loaded;
+    for (const char* lib : {"libSDL2", "libasound", "libpulse", "libX11", "libwayland", "libfreetype", "libpng",
+                            "libjpeg", "libmodplug", "libvorbisfile", "libFLAC"})
+        EXPECT_EQ(loaded.find(lib), std::string::npos) << lib << " is loaded:\n" << loaded;
+}
+
 // Headless, a script that never quits ends a minute of run time after its last line, and the
 // help says so.
 TEST(CommandLine, AHeadlessScriptWithoutQuitEndsAfterItsLastLine) {

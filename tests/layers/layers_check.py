@@ -5,7 +5,8 @@
 
 Fails (status 1, one line per problem) when
   - a circle of files includes itself (a.h -> b.h -> a.h, or through longer paths), or
-  - a library's DEPENDS names a library none of its files include, or leaves out one they do.
+  - a library's DEPENDS (and SEES) names a library none of its files include, or leaves out one
+    they do. Where a folder's line differs between builds, the last one is checked.
 The build already refuses an include running up the layers (a library sees only the headers of
 what it names); this keeps the names honest in the other direction too.
 """
@@ -14,7 +15,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-FOLDER = re.compile(r'^beatduel_folder\((\w+)\s+([\w/]+)([^)]*)\)', re.M)
+FOLDER = re.compile(r'^\s*beatduel_folder\((\w+)\s+([\w/]+)([^)]*)\)', re.M)
 
 
 def libraries(src):
@@ -24,11 +25,12 @@ def libraries(src):
     for name, folder, rest in FOLDER.findall(text):
         words = rest.split()
         deps = []
-        if 'DEPENDS' in words:
-            for w in words[words.index('DEPENDS') + 1:]:
-                if w.isupper():
-                    break
-                deps.append(w)
+        for keyword in ('DEPENDS', 'SEES'):  # linked, or headers only
+            if keyword in words:
+                for w in words[words.index(keyword) + 1:]:
+                    if w.isupper():
+                        break
+                    deps.append(w)
         out[name] = (folder, set(deps))
     return out
 

@@ -357,4 +357,14 @@ std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::
     return std::make_unique<WindowBackend>(window, renderer, options);
 }
 
+Result<FramePixels> ReadFrame(SDL_Renderer* renderer) {
+    FramePixels out;
+    if (SDL_GetRendererOutputSize(renderer, &out.width, &out.height) != 0) return Error(SDL_GetError());
+    if (out.width <= 0 || out.height <= 0) return out;
+    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4) != 0)
+        return Error(SDL_GetError());
+    return out;
+}
+
 }  // namespace bd

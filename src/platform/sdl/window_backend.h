@@ -9,6 +9,7 @@
 
 #include "platform/script_player.h"
 #include "platform/engine.h"
+#include "platform/result.h"
 
 struct SDL_Renderer;
 
@@ -40,5 +41,12 @@ struct WindowOptions {
 std::shared_ptr<PicturesAhead> RasterizeAhead(std::vector<std::string> pictures, const WindowOptions& options);
 
 std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::string& whyNot);
+
+// The frame a renderer last drew, as RGBA pixels (rows top first), or why it cannot be read.
+struct FramePixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+Result<FramePixels> ReadFrame(SDL_Renderer* renderer);
 
 }  // namespace bd
