@@ -42,6 +42,39 @@ void StopMenuMusic() { StopSound(roster::kMenuMusic); }
 
 }  // namespace menus
 
+std::string SongTitle(const std::string& song) {
+    std::string out;
+    bool start = true;
+    for (char ch : song) {
+        if (ch == '-') {
+            out += ' ';
+            start = true;
+            continue;
+        }
+        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        start = false;
+    }
+    return out;
+}
+
+std::string PlayWhatText() {
+    static constexpr const char* kNames[] = {"Easy", "Normal", "Hard"};
+    auto difficulty = [](std::string_view d) -> std::string {
+        if (d == kEasy) return "Easy";
+        if (d == kHard) return "Hard";
+        return "Normal";
+    };
+    const bool nothingYet =
+        GameData::gameMode.empty() || (GameData::gameMode == kFreePlay && GameData::songName.empty());
+    if (nothingYet) {
+        const int d = Loader::difficultyID >= 0 && Loader::difficultyID < 3 ? Loader::difficultyID : 1;
+        return std::string("Tutorial, song 1 \xc2\xb7 ") + kNames[d];
+    }
+    if (GameData::gameMode == kFreePlay) return SongTitle(GameData::songName) + " \xc2\xb7 " + difficulty(GameData::gameDiffucltie);
+    const std::string week = GameData::weekID == 0 ? std::string("Tutorial") : "Week " + std::to_string(GameData::weekID);
+    return week + ", song " + std::to_string(GameData::songID + 1) + " \xc2\xb7 " + difficulty(GameData::gameDiffucltie);
+}
+
 std::string HighScoreText(std::int32_t best) {
     return best < 1 ? std::string("high score: 00000") : "high score: " + std::to_string(best);
 }

@@ -48,6 +48,8 @@ public:
     Ref<GameObject> startBtn;
     Ref<GameObject> unlockBtn;  // child 0 carries the rich text of its caption
     Ref<GameObject> watchAdBtn;
+    Ref<GameObject> lockBadge;  // on the week panel while the week shown is locked
+    Ref<Text> lockPrice;        // the badge's price
     Ref<GameObject> outOfCoinsPanel;
     // One child per song entry, each named exactly as its song: a button, child 0 the best-score
     // text, child 1 -> child 0 -> child 0 the lock mark.
@@ -127,5 +129,10 @@ private:
 
 // "high score: 00000" for no score yet (0 or less), else "high score: " and the value.
 std::string HighScoreText(std::int32_t best);
+// "tin-cup-rally" -> "Tin Cup Rally": how a song's name reads in the menus.
+std::string SongTitle(const std::string& song);
+// What PLAY starts, as the run state stands: "Tutorial, song 1 · Easy", "Week 2, song 3 · Hard",
+// "Rusher · Normal" (free play).
+std::string PlayWhatText();
 
 }  // namespace bd

@@ -60,11 +60,17 @@ void Loader::CheckUnlockedWeek() {
         SetActive(startBtn, true);
         SetActive(unlockBtn, false);
         SetActive(watchAdBtn, false);
+        SetActive(lockBadge, false);
         return;
     }
     SetActive(startBtn, false);
     SetActive(unlockBtn, true);
     SetActive(watchAdBtn, true);
+    SetActive(lockBadge, true);
+    if (lockPrice) {
+        const int w = GameData::weekID;
+        lockPrice->text = w >= 0 && static_cast<size_t>(w) < weekCoinsWorth.size() ? std::to_string(weekCoinsWorth[static_cast<size_t>(w)]) : "?";
+    }
     GameObject* caption = unlockBtn && unlockBtn->ChildCount() > 0 ? unlockBtn->Child(0) : nullptr;
     Text* text = caption ? caption->GetComponent<Text>() : nullptr;
     const int week = GameData::weekID;

@@ -12,6 +12,7 @@
 #include "data/roster.h"
 #include "menus/free_play_cursor.h"
 #include "menus/loader.h"
+#include "menus/settings_controls.h"
 #include "menus/my_songs_list.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -103,21 +104,7 @@ GameObject& Overlay(const char* name, int sortOrder) {
     return g;
 }
 
-// "tin-cup-rally" -> "Tin Cup Rally": how a song's name reads on the list.
-std::string Title(const std::string& song) {
-    std::string out;
-    bool start = true;
-    for (char ch : song) {
-        if (ch == '-') {
-            out += ' ';
-            start = true;
-            continue;
-        }
-        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        start = false;
-    }
-    return out;
-}
+std::string Title(const std::string& song) { return SongTitle(song); }
 
 void CoinBalance(GameObject& canvas, Loader& loader) {
     // Top right, under the banner: always in view.
@@ -146,6 +133,14 @@ void MainPage(GameObject& canvas, Loader& loader) {
         GameObject& g = Centred(c.name, page, {0, c.y}, {504, 144});
         Picture(g, c.picture, c.colour);
         Bind(g, [op = c.op](Loader& l) { (l.*op)(); });
+        if (c.op != &Loader::Prototype) continue;
+        // What PLAY starts, on the card under its word; read again whenever the page shows.
+        GameObject& what = Centred("PlayWhat", g, {30, -34}, {400, 26});
+        Text& whatText = Words(what, PlayWhatText(), 19, kInk);
+        whatText.bold = true;
+        auto& bound = what.AddComponent<BoundText>();
+        bound.text = &whatText;
+        bound.source = [] { return PlayWhatText(); };
     }
 }
 
@@ -153,7 +148,16 @@ void StoryPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
     GameObject& page = GameObject::Create("StoryModePanel", &canvas, false);
     Stretch(page);
     loader.storyModePanel = &page;
-    Picture(Centred("WeekPanel", page, {0, 20}, {700, 405}), "panel-week", 0x2a2050).raycastTarget = false;
+    GameObject& weekPanel = Centred("WeekPanel", page, {0, 20}, {700, 405});
+    Picture(weekPanel, "panel-week", 0x2a2050).raycastTarget = false;
+    // On a locked week: a lock with the week's price and a coin, in the panel's bottom right corner.
+    GameObject& badge = Widget("LockBadge", weekPanel, {1, 0}, {-114, 46}, {184, 56}, false);
+    Picture(badge, "panel-setting-row", 0x1c1440).raycastTarget = false;
+    Picture(Centred("LockIcon", badge, {-62, 2}, {40, 40}), "lock", 0x8a8aa0).raycastTarget = false;
+    loader.lockPrice = &Words(Centred("LockPrice", badge, {6, 0}, {84, 40}), "", 22, kGold);
+    loader.lockPrice->bold = true;
+    Picture(Centred("LockCoin", badge, {66, 0}, {32, 32}), "coin", kGold).raycastTarget = false;
+    loader.lockBadge = &badge;
 
     // One title entry and one track list per week; the page shows week 0 first.
     GameObject& titles = Centred("Titles", page, {0, 20}, {700, 405});

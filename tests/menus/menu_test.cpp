@@ -404,6 +404,42 @@ TEST_F(Menu, ABrokenWeekNameAndASongOfNoWeekLeaveTheOtherWeeksOpen) {
     EXPECT_FALSE(stray.GetComponent<Button>()->interactable);
 }
 
+TEST_F(Menu, PlaySaysWhatItWillPlayAndALockedWeekShowsItsLockAndPrice) {
+    struct Case {
+        const char* mode;
+        int week, song;
+        const char* chosen;  // free play's song
+        const char* difficulty;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "", "hard", "Tutorial, song 1 \xc2\xb7 Easy"},  // nothing chosen: the selected difficulty
+        {"StoryMode", 2, 1, "", "hard", "Week 2, song 2 \xc2\xb7 Hard"},
+        {"StoryMode", 0, 0, "", "normal", "Tutorial, song 1 \xc2\xb7 Normal"},
+        {"FreePlay", 0, 0, "tin-cup-rally", "easy", "Tin Cup Rally \xc2\xb7 Easy"},
+    };
+    for (const Case& c : cases) {
+        GameData::gameMode = c.mode;
+        GameData::weekID = c.week;
+        GameData::songID = c.song;
+        GameData::songName = c.chosen;
+        GameData::gameDiffucltie = c.difficulty;
+        EXPECT_EQ(PlayWhatText(), c.shown);
+    }
+    GameData::gameMode.clear();
+    GameData::songName.clear();
+    OpenMenu();
+    EXPECT_EQ(Find("PlayWhat")->GetComponent<Text>()->text, PlayWhatText()) << "on the PLAY card";
+
+    OpenStoryPage();
+    EXPECT_FALSE(Shown("LockBadge")) << "week 0 is open";
+    Click(scenes::kNextWeekButton);
+    ASSERT_TRUE(Shown("LockBadge"));
+    EXPECT_EQ(L().lockPrice->text, "3000");
+    Click(scenes::kNextWeekButton);
+    EXPECT_EQ(L().lockPrice->text, "6000");
+}
+
 TEST_F(Menu, ATapOnALockedSongSaysWhichWeekOpensItAndAnOpenSongHasNothingOverIt) {
     OpenMenu();
     OpenFreePlayPage();

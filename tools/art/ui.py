@@ -277,6 +277,14 @@ def icon_chevron(direction):
     return draw
 
 
+def icon_return(s, x, y):
+    """Back: a hooked arrow turning back to the left, unlike the week browser's plain chevrons."""
+    arc = [polar(x + 2, y + 2, 14, t) for t in range(-90, 91, 15)]
+    path = [(x - 10, y - 12)] + arc + [(x - 12, y + 16)]
+    s.tube(path, WHITE, 9, 4)
+    s.poly([(x - 24, y - 12), (x - 8, y - 25), (x - 8, y + 1)], WHITE, INK, 4)
+
+
 def icon_close(s, x, y):
     s.tube([(x - 15, y - 15), (x + 15, y + 15)], WHITE, 10, 4)
     s.tube([(x + 15, y - 15), (x - 15, y + 15)], WHITE, 10, 4)
@@ -359,7 +367,7 @@ def menu_pictures():
         out.append((f"button-{name}", "ui", pill(320, 104, colour)))
     icons = [("pause", "#33b6ff", icon_pause), ("resume", "#3ee08f", icon_play),
              ("restart", "#ffb21f", icon_restart), ("home", "#ff4fa3", icon_home),
-             ("back", "#8a74e8", icon_chevron(180)), ("close", "#ff4f6a", icon_close),
+             ("back", "#8a74e8", icon_return), ("close", "#ff4f6a", icon_close),
              ("next", "#33b6ff", icon_chevron(0)), ("previous", "#33b6ff", icon_chevron(180)),
              ("video", "#ffd23f", icon_video), ("minus", RIM, icon_minus), ("plus", RIM, icon_plus)]
     for name, colour, icon in icons:
@@ -391,20 +399,21 @@ def menu_pictures():
     s.rect(16, 8, 568, 6, 3, WHITE, None, None, 'fill-opacity="0.45"')
     out.append(("slider-fill", "ui", s))
 
-    def menu_card(text, colour, deco):
+    def menu_card(text, colour, deco, middle=74, largest=58):
         s = Svg(560, 160)
         s.rect(6, 16, 548, 136, 40, darker(colour, 0.5), INK, 7)
         s.rect(6, 6, 548, 136, 40, s.shade(colour, 0.3, 0.25), INK, 7)
         deco(s)
-        size = min(58, 58 * 400 / measure(text.upper(), 58))
-        lettering(s, text, 310, 74 - size / 2, size, WHITE, "#fff0c8")
+        size = min(largest, largest * 400 / measure(text.upper(), largest))
+        lettering(s, text, 310, middle - size / 2, size, WHITE, "#fff0c8")
         return s
     out.append(("menu-story-mode", "ui", menu_card("Story mode", "#ff4fa3",
                 lambda s: draw_arrow(s, 58, 74, 58, 0, "#ffd23f", 5, False))))
     out.append(("menu-free-play", "ui", menu_card("Free play", "#33b6ff",
                 lambda s: draw_arrow(s, 58, 74, 58, -90, "#3ee08f", 5, False))))
+    # PLAY's word sits higher: the line under it says what it will play
     out.append(("menu-play", "ui", menu_card("Play", "#3ee08f",
-                lambda s: draw_arrow(s, 58, 74, 58, 0, "#ff4fa3", 5, False))))
+                lambda s: draw_arrow(s, 58, 74, 58, 0, "#ff4fa3", 5, False), middle=58, largest=52)))
     for text, colour, colour2 in [("Easy", "#3ee08f", "#1d9e6a"), ("Normal", "#ffd23f", "#ff8a1f"),
                                   ("Hard", "#ff4f6a", "#c21f4a")]:
         out.append((f"difficulty-{text.lower()}", "ui", word_picture(text, 70, colour, colour2, slant=-6,
