@@ -47,4 +47,8 @@ void InterstitialAdManager::InterstitialAdShowSucceededEvent() { ads::FreezeForF
 
 void InterstitialAdManager::InterstitialAdClosedEvent() { ads::ResumeAfterFullScreenAd(); }
 
+void ShowInterstitial() {
+    if (InterstitialAdManager* ads = InterstitialAdManager::Instance.Get()) ads->ShowInterstitial();
+}
+
 }  // namespace bd

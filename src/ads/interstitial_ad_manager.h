@@ -37,4 +37,7 @@ private:
     bool duplicate_ = false;
 };
 
+// Shows an interstitial through the live manager; nothing when there is none (a scene without ads).
+void ShowInterstitial();
+
 }  // namespace bd

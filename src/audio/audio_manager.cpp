@@ -128,4 +128,12 @@ AudioSource* AudioManager::GetAudioSource(std::string_view soundName) {
     return &SourceOf(*s, true);
 }
 
+void PlaySound(std::string_view name) {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play(name);
+}
+
+void StopSound(std::string_view name) {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->Stop(name);
+}
+
 }  // namespace bd

@@ -75,4 +75,9 @@ private:
     std::vector<Quietened> quietened_;
 };
 
+// Plays a sound of the registry; nothing when no registry is alive (a scene without one, a test).
+void PlaySound(std::string_view name);
+// Stops it; nothing when no registry is alive.
+void StopSound(std::string_view name);
+
 }  // namespace bd

@@ -273,9 +273,6 @@ void GameManager::StartGame() {
 
 Routine GameManager::GetReady() {
     constexpr double kStep = 0.7;  // scaled seconds between the count-down's steps
-    auto play = [](const char* name) {
-        if (AudioManager* a = AudioManager::instance.Get()) a->Play(name);
-    };
     auto picture = [](UiManager::StartPicture step) {
         if (UiManager* u = UiManager::instance.Get()) u->ShowCountDown(step);
     };
@@ -286,7 +283,7 @@ Routine GameManager::GetReady() {
         {Picture::kNone, "Intro1"}, {Picture::kReady, "Intro2"}, {Picture::kSet, "Intro3"}, {Picture::kGo, "IntroGo"}};
     for (const auto& [shown, sound] : kSteps) {
         if (shown != Picture::kNone) picture(shown);
-        play(sound);
+        PlaySound(sound);
         co_await Seconds{kStep};
     }
     picture(Picture::kNone);

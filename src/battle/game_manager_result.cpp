@@ -50,7 +50,7 @@ Routine GameManager::SetGameOver() {
         if (ui->controlsHolder) ui->controlsHolder->SetActive(false);
         if (ui->scoreBarHolder) ui->scoreBarHolder->SetActive(false);
     }
-    if (InterstitialAdManager* ads = InterstitialAdManager::Instance.Get()) ads->ShowInterstitial();
+    ShowInterstitial();
     co_await Seconds{0.5};
 
     ui = UiManager::instance.Get();

@@ -159,7 +159,7 @@ Routine DialogueManager::TypeSentence(std::string sentence) {
     Ref<Text> text = ui ? ui->dialogueText : Ref<Text>();
     if (text) text->text.clear();
     for (char c : sentence) {
-        if (AudioManager* audio = AudioManager::instance.Get()) audio->Play("Pixel-Text");
+        PlaySound("Pixel-Text");
         if (text) text->text += c;
         co_await NextFrame{};
     }

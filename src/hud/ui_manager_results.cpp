@@ -35,14 +35,6 @@ bool SceneThere(const std::string& name) {
     return false;
 }
 
-void ShowInterstitial() {
-    if (InterstitialAdManager* ads = InterstitialAdManager::Instance.Get()) ads->ShowInterstitial();
-}
-
-void PlaySound(const char* name) {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play(name);
-}
-
 // Stops both song tracks and every routine of the battle controller (count-down, song's end,
 // result).
 void StopBattle() {

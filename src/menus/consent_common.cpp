@@ -24,7 +24,7 @@ size_t Characters(std::string_view text) {
 
 void OpenPrivacyPolicy(std::string_view link) {
     if (Characters(link) <= 4) return;
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play("Confirm-Menu");
+    PlaySound("Confirm-Menu");
     Engine::Get().OpenURL(link);
 }
 

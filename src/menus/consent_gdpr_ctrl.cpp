@@ -15,7 +15,7 @@ void GDPRctrl::Start() {
 }
 
 void GDPRctrl::AgreeToGDPR() {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play("Confirm-Menu");
+    PlaySound("Confirm-Menu");
     consent::RecordAgreement();
     StartRoutine(waitTillSDKInit());
 }

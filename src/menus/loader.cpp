@@ -15,22 +15,10 @@ namespace bd {
 
 namespace menus {
 
-void PlaySound(std::string_view name) {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play(name);
-}
-
-void StopSound(std::string_view name) {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Stop(name);
-}
-
 const Week* WeekRecord(std::string_view recordName) {
     for (const RosterWeek& w : Roster::Current().Weeks())
         if (w.recordName == recordName) return w.week ? &*w.week : nullptr;
     return nullptr;
-}
-
-void ShowInterstitial() {
-    if (InterstitialAdManager* ads = InterstitialAdManager::Instance.Get()) ads->ShowInterstitial();
 }
 
 void PlayMenuMusic() {
@@ -155,14 +143,14 @@ void Loader::Prototype() {
 }
 
 void Loader::StoryModeClicked() {
-    menus::ShowInterstitial();
-    menus::PlaySound("Confirm-Menu");
+    ShowInterstitial();
+    PlaySound("Confirm-Menu");
     StartRoutine(ShowPageAfter(storyModePanel, false));
 }
 
 void Loader::FreePlayClicked() {
-    menus::ShowInterstitial();
-    menus::PlaySound("Confirm-Menu");
+    ShowInterstitial();
+    PlaySound("Confirm-Menu");
     StartRoutine(ShowPageAfter(freePlayPanel, true));
 }
 
@@ -177,8 +165,8 @@ Routine Loader::ShowPageAfter(Ref<GameObject> page, bool freePlay) {
 }
 
 void Loader::BackToMenu() {
-    menus::PlaySound("Cancel-Menu");
-    menus::ShowInterstitial();
+    PlaySound("Cancel-Menu");
+    ShowInterstitial();
     if (storyModePanel) storyModePanel->SetActive(false);
     if (freePlayPanel) freePlayPanel->SetActive(false);
     if (contentPanel) contentPanel->SetActive(true);

@@ -64,7 +64,7 @@ Routine Loader::AnimateText2() {
 }
 
 void Loader::WatchRewardAd() {
-    menus::PlaySound("Cancel-Menu");
+    PlaySound("Cancel-Menu");
     if (!ShowVideo(&Loader::TryOneTime)) SayNoVideo();
 }
 

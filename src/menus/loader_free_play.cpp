@@ -55,9 +55,9 @@ void Loader::SetFreePlayPanel() {
 }
 
 void Loader::MySongBattle(const std::string& songName, const std::string& difficulty) {
-    menus::ShowInterstitial();
+    ShowInterstitial();
     FillMySongRun(songName, difficulty);
-    menus::PlaySound("Confirm-Menu");
+    PlaySound("Confirm-Menu");
     StartRoutine(LoadPrototype());
 }
 
@@ -72,15 +72,15 @@ void Loader::ShowLockedSong(const std::string& song, const std::string& title) {
                " coins, or win the week before it.";
         break;
     }
-    menus::PlaySound("Cancel-Menu");
+    PlaySound("Cancel-Menu");
     if (messageText) messageText->text = text;
     if (messagePanel) messagePanel->SetActive(true);
 }
 
 void Loader::FreePlayBattle(const std::string& song) {
-    menus::ShowInterstitial();
+    ShowInterstitial();
     FillFreePlayRun(song);
-    menus::PlaySound("Confirm-Menu");
+    PlaySound("Confirm-Menu");
     StartRoutine(LoadPrototype());
 }
 

@@ -34,7 +34,7 @@ void Loader::ShowWeek(int week, bool show) {
 }
 
 void Loader::Next() {
-    menus::PlaySound("Cancel-Menu");
+    PlaySound("Cancel-Menu");
     ShowWeek(GameData::weekID, false);
     const int weeks = ChildCount(tracksHolder);
     if (++GameData::weekID >= weeks) GameData::weekID = 0;
@@ -45,7 +45,7 @@ void Loader::Next() {
 }
 
 void Loader::Previous() {
-    menus::PlaySound("Cancel-Menu");
+    PlaySound("Cancel-Menu");
     ShowWeek(GameData::weekID, false);
     const int weeks = ChildCount(tracksHolder);
     if (--GameData::weekID < 0) GameData::weekID = weeks - 1;
@@ -127,7 +127,7 @@ void Loader::ShowStoredCoins() {
 }
 
 void Loader::Right() {
-    menus::PlaySound("Cancel-Menu");
+    PlaySound("Cancel-Menu");
     SetChildActive(difficultiesHolder, difficultyID, false);
     Log::Info(std::to_string(difficultyID));
     if (++difficultyID >= ChildCount(difficultiesHolder)) difficultyID = 0;
@@ -135,7 +135,7 @@ void Loader::Right() {
 }
 
 void Loader::Left() {
-    menus::PlaySound("Cancel-Menu");
+    PlaySound("Cancel-Menu");
     SetChildActive(difficultiesHolder, difficultyID, false);
     Log::Info(std::to_string(difficultyID));
     if (--difficultyID < 0) difficultyID = ChildCount(difficultiesHolder) - 1;
@@ -158,8 +158,8 @@ void Loader::StartAtASongTheWeekHas() {
 }
 
 void Loader::StartStroyMode(bool adsWatched) {
-    menus::PlaySound("Cancel-Menu");
-    menus::PlaySound("Confirm-Menu");
+    PlaySound("Cancel-Menu");
+    PlaySound("Confirm-Menu");
     GameData::gameMode = std::string(kStoryMode);
     Log::Info(std::to_string(difficultyID));
     switch (difficultyID) {
@@ -170,14 +170,14 @@ void Loader::StartStroyMode(bool adsWatched) {
     }
     Log::Info(std::string(adsWatched ? "True" : "False") + "Loader script");
     GameData::AdsWatched = adsWatched;
-    if (!adsWatched) menus::ShowInterstitial();
+    if (!adsWatched) ShowInterstitial();
     StartAtASongTheWeekHas();
     StartRoutine(LoadPrototype());
 }
 
 void Loader::Week(int weekID) {
-    menus::ShowInterstitial();
-    menus::PlaySound("Confirm-Menu");
+    ShowInterstitial();
+    PlaySound("Confirm-Menu");
     GameData::gameMode = std::string(kStoryMode);
     GameData::weekID = weekID;
     StartAtASongTheWeekHas();

@@ -1,7 +1,10 @@
 #pragma once
-// Small helpers the menu's operations share: sounds by name and the interstitial, each a no-op
-// when its manager is not there (a scene without ads, a test).
+// Small helpers the menu's operations share: the roster's weeks and the menu's music. Sounds by
+// name and the interstitial are their folders' own (PlaySound, ShowInterstitial), included here.
 #include <string_view>
+
+#include "ads/interstitial_ad_manager.h"
+#include "audio/audio_manager.h"
 
 namespace bd {
 struct Week;
@@ -12,10 +15,6 @@ namespace bd::menus {
 // The roster's week of this record name ("week3"); nullptr when the roster has no such record or
 // cannot read it (the roster has logged why).
 const Week* WeekRecord(std::string_view recordName);
-
-void PlaySound(std::string_view name);
-void StopSound(std::string_view name);
-void ShowInterstitial();
 
 // The menu's music (the title's): plays whenever the menu shows, carried on from the title
 // without a restart, and leaves only when a battle is on its way in (Loader::LoadPrototype).

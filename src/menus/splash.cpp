@@ -12,21 +12,17 @@ namespace {
 
 constexpr const char* kMenuScene = "MainMenu";
 
-void Play(std::string_view sound) {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->Play(sound);
-}
-
 }  // namespace
 
 void Splash::Start() {
-    Play(roster::kMenuMusic);  // "Splash-Intro"
+    PlaySound(roster::kMenuMusic);  // "Splash-Intro"
     progress::UnlockWeek(Store::Instance(), 0);
 }
 
 void Splash::MainMenu() {
     // One load: a second press while the menu loads changes nothing.
     if (loading_) return;
-    Play("Confirm-Menu");
+    PlaySound("Confirm-Menu");
     StartRoutine(LoadMainMenu());
 }
 

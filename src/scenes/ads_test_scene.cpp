@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes {
 namespace {
@@ -97,14 +98,6 @@ private:
     std::deque<std::string> last_;
 };
 
-GameObject& Widget(std::string name, GameObject& parent, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
-    GameObject& g = GameObject::Create(std::move(name), &parent);
-    g.rect.anchorMin = g.rect.anchorMax = anchor;
-    g.rect.sizeDelta = size;
-    g.rect.anchoredPosition = position;
-    return g;
-}
-
 Text& AddText(GameObject& g, std::string text, int size, Text::Align align = Text::Align::Center) {
     auto& t = g.AddComponent<Text>();
     t.text = std::move(text);
@@ -114,7 +107,7 @@ Text& AddText(GameObject& g, std::string text, int size, Text::Align align = Tex
 }
 
 void AddButton(GameObject& canvas, std::string name, std::string caption, Vec2 anchor, std::function<void()> onClick) {
-    GameObject& g = Widget(std::move(name), canvas, anchor, {290, 70});
+    GameObject& g = layout::Widget(std::move(name), &canvas, anchor, {0, 0}, {290, 70});
     g.AddComponent<Image>().color = Color::Hex(0x2ec4b6);
     g.AddComponent<Button>().onClick.push_back(std::move(onClick));
     GameObject& label = GameObject::Create("Label", &g);
@@ -141,19 +134,19 @@ void Build(AdsTestReport& report) {
     auto& panel = canvas.AddComponent<AdsTestPanel>();
     panel.report = &report;
 
-    AddText(Widget("Title", canvas, {0.5f, 0.86f}, {1200, 60}), "Ads test", 44).bold = true;
-    panel.clock = &AddText(Widget("Clock", canvas, {0.5f, 0.77f}, {1200, 44}), "", 30);
-    GameObject& sweep = Widget("Sweep", canvas, {0.5f, 0.71f}, {900, 18});
+    AddText(layout::Widget("Title", &canvas, {0.5f, 0.86f}, {0, 0}, {1200, 60}), "Ads test", 44).bold = true;
+    panel.clock = &AddText(layout::Widget("Clock", &canvas, {0.5f, 0.77f}, {0, 0}, {1200, 44}), "", 30);
+    GameObject& sweep = layout::Widget("Sweep", &canvas, {0.5f, 0.71f}, {0, 0}, {900, 18});
     panel.sweep = &sweep.AddComponent<Slider>();
-    panel.state = &AddText(Widget("State", canvas, {0.5f, 0.64f}, {1240, 40}), "", 24);
+    panel.state = &AddText(layout::Widget("State", &canvas, {0.5f, 0.64f}, {0, 0}, {1240, 40}), "", 24);
     // Centred like everything else on the screen, one event a line.
-    auto& events = AddText(Widget("Events", canvas, {0.5f, 0.44f}, {700, 220}), "Last events:", 24);
+    auto& events = AddText(layout::Widget("Events", &canvas, {0.5f, 0.44f}, {0, 0}, {700, 220}), "Last events:", 24);
     events.color = Color::Hex(0xc8c8d8);
     panel.events = &events;
 
     // One button per operation.
     AddButton(canvas, "ShowInterstitialButton", "Interstitial", {0.14f, 0.2f}, [] {
-        if (auto* m = InterstitialAdManager::Instance.Get()) m->ShowInterstitial();
+        ShowInterstitial();
     });
     Ref<AdsTestPanel> panelRef(&panel);
     AddButton(canvas, "ShowRewardedButton", "Rewarded video", {0.38f, 0.2f}, [panelRef] {

@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "scenes/scene_kit.h"
 
 namespace bd::scenes {
 
@@ -25,13 +26,7 @@ constexpr float kLabelH = kPanelH - kPictureTop - kPictureH;  // the name's rows
 constexpr int kLabelSize = 13;
 constexpr size_t kLabelRow = 20;                              // longer names take two rows
 
-GameObject& Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject& g = GameObject::Create(name, parent);
-    g.rect.anchorMin = g.rect.anchorMax = anchor;
-    g.rect.anchoredPosition = position;
-    g.rect.sizeDelta = size;
-    return g;
-}
+using layout::Widget;
 
 Text& Write(GameObject& g, const std::string& text, int size, unsigned colour) {
     auto& t = g.AddComponent<Text>();
