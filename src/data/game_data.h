@@ -1,7 +1,7 @@
 #pragma once
 // The run state: process-wide values that the menu fills before it loads the battle scene and
 // that the battle reads and updates. One set for the whole process, read and assigned directly.
-// Text values start empty, integers at 0, the flag false; nothing resets the set as a whole.
+// Text values start empty, integers at 0, the flag false; Reset() puts them all back so.
 //
 // GameData is also the behaviour of the object that carries it: on creation it marks that object
 // to survive scene changes, and does nothing else. A second such object is harmless.
@@ -23,6 +23,9 @@ inline constexpr std::string_view kHard = "hard";
 class GameData : public Behaviour {
 public:
     void Awake() override;
+
+    // Every value back to what a new process starts with (a test, before its run).
+    static void Reset();
 
     static inline std::string gameMode;        // "StoryMode" or "FreePlay"
     static inline std::string gameDiffucltie;  // "easy", "normal" or "hard" (story battles)

@@ -145,12 +145,9 @@ void BattleTest::SetUp() {
     Store::SetDataDir(storeDir);
     for (const char* s : {"Intro1", "Intro2", "Intro3", "IntroGo", "Cancel-Menu", "Confirm-Menu"})
         TestContent::WriteSound(s, 0.5);
+    GameData::Reset();
     GameData::gameMode = std::string(kStoryMode);
     GameData::gameDiffucltie = "normal";
-    GameData::weekID = 0;
-    GameData::songID = 0;
-    GameData::backgroundID = GameData::player2ID = 0;
-    GameData::songName.clear();
 }
 
 void BattleTest::TearDown() {

@@ -140,13 +140,9 @@ void BattleEndTest::SetUp() {
     SdkInitializer::sdkInitDone = false;
     AdSdk::Configure(AdMode::Fill);
 
+    GameData::Reset();
     GameData::gameMode = std::string(kStoryMode);
     GameData::gameDiffucltie = "normal";
-    GameData::weekID = GameData::songID = 0;
-    GameData::backgroundID = GameData::player2ID = 0;
-    GameData::weekScore = 0;
-    GameData::AdsWatched = false;
-    GameData::songName.clear();
 }
 
 void BattleEndTest::TearDown() {

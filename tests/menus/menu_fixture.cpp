@@ -28,13 +28,7 @@ void MenuTest::SetUp() {
                ("beatduel-menu-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     std::filesystem::create_directories(storeDir);
     Store::SetDataDir(storeDir);
-    GameData::gameMode.clear();
-    GameData::gameDiffucltie.clear();
-    GameData::songName.clear();
-    GameData::battleError.clear();
-    GameData::weekID = GameData::songID = 0;
-    GameData::backgroundID = GameData::player2ID = 0;
-    GameData::AdsWatched = false;
+    GameData::Reset();
     Loader::difficultyID = 0;
     scenes::RegisterBattleScene();
     scenes::RegisterMainMenuScene();
