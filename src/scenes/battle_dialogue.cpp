@@ -7,9 +7,11 @@
 #include "dialogue/dialogue_manager.h"
 #include "dialogue/dialogue_tables.h"
 #include "hud/ui_manager.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/resources.h"
+#include "platform/input.h"
 #include "platform/widgets.h"
 #include "scenes/scene_kit.h"
 
@@ -89,7 +91,7 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
     text.raycastTarget = false;
     GameObject& hint = Widget("ContinueHint", &box, {1, 0}, {-190, 50}, {220, 30});
     auto& hintText = hint.AddComponent<Text>();
-    hintText.text = "tap or Enter";
+    hintText.text = TouchScreen() ? "tap to go on" : "tap or Enter";
     hintText.fontSize = 20;
     hintText.align = Text::Align::Right;
     hintText.color = Color{0.6f, 0.6f, 0.6f, 1};
