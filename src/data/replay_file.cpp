@@ -287,7 +287,7 @@ Result<Replay> DecodeReplay(const std::string& bytes) {
     for (size_t i = 0; i < runs && r.fault.empty(); ++i) {
         const std::uint64_t count = r.Var();
         const double length = r.F64();
-        if (!(length > 0 && length <= 1) || count > (1u << 26) || p.ticks.size() + count > (1u << 26)) {
+        if (!(length > 0 && length <= 1) || count > (1u << 22) || p.ticks.size() + count > (1u << 22)) {
             r.Fail("a tick run of " + std::to_string(count) + " ticks of " + std::to_string(length) + " s");
             break;
         }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "battle_fixture.h"
+#include "battle/battle_replay.h"
 #include "data/replay_file.h"
 
 namespace bd::test {
@@ -273,6 +274,44 @@ TEST(ReplayTiming, AccuracyStreakAndOffsetsFollowTheirFormulas) {
     o.misses = {600};
     EXPECT_EQ(Summarize(o).bestStreak, 4);
     EXPECT_EQ(Summarize(ReplayOutcome{}).accuracy, 0) << "nothing judged";
+}
+
+}  // namespace
+}  // namespace bd::test
+
+namespace bd::test {
+namespace {
+
+// Of one song's replays the last 20 stay, and the best score's however old; other songs' files,
+// files that cannot be read and other names are left alone.
+TEST(ReplayFolderPruning, KeepsTheLastTwentyAndTheBestOfEachSong) {
+    const auto folder = TestContent::Root() / "prune";
+    std::filesystem::remove_all(folder);
+    auto write = [&](const std::string& song, int n, std::int32_t score) {
+        Replay r;
+        r.song = song;
+        r.difficulty = "hard";
+        r.gameMode = "StoryMode";
+        r.recordedAt = 1798934400 + n;
+        r.outcome.score = score;
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "20270102-12%04d", n);
+        const auto path = folder / (replay::FilePrefix(song, "hard") + stamp + ".replay");
+        EXPECT_TRUE(WriteReplayFile(path, r));
+        return path;
+    };
+    std::vector<std::filesystem::path> mine;
+    for (int n = 0; n < 25; ++n) mine.push_back(write("a song", n, n == 2 ? 99999 : 100 + n));
+    const auto other = write("another", 0, 5);
+    std::ofstream(folder / (replay::FilePrefix("a song", "hard") + "20270101-000000.replay")) << "torn";
+    std::ofstream(folder / "notes.txt") << "mine";
+    replay::Prune(folder, "a song", "hard");
+    for (int n = 0; n < 25; ++n)
+        EXPECT_EQ(std::filesystem::exists(mine[static_cast<size_t>(n)]), n >= 5 || n == 2) << "replay " << n;
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(folder / (replay::FilePrefix("a song", "hard") + "20270101-000000.replay")));
+    EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
+    EXPECT_EQ(replay::FilePrefix("my:x y", "hard"), "my_x_y.hard.");
 }
 
 }  // namespace
