@@ -19,8 +19,7 @@ void BannerAdManager::Start() {
 }
 
 Routine BannerAdManager::waitThenFireEvents() {
-    co_await Until{[] { return SdkInitializer::sdkInitDone; }};
-    AdEvents& ev = AdSdk::Get().events;
+    AdEvents& ev = co_await SdkStarted{};
     ev.bannerAdLoaded.Subscribe(*this, [this] { BannerAdLoadedEvent(); });
     ev.bannerAdLoadFailed.Subscribe(*this, [this](const AdError& e) { BannerAdLoadFailedEvent(e); });
     ev.bannerAdClicked.Subscribe(*this, [this] { BannerAdClickedEvent(); });

@@ -22,8 +22,7 @@ void InterstitialAdManager::OnEnable() {
 }
 
 Routine InterstitialAdManager::waitThenFireEvents() {
-    co_await Until{[] { return SdkInitializer::sdkInitDone; }};
-    AdEvents& ev = AdSdk::Get().events;
+    AdEvents& ev = co_await SdkStarted{};
     ev.interstitialAdReady.Subscribe(*this, [this] { InterstitialAdReadyEvent(); });
     ev.interstitialAdLoadFailed.Subscribe(*this, [this](const AdError& e) { InterstitialAdLoadFailedEvent(e); });
     ev.interstitialAdShowSucceeded.Subscribe(*this, [this] { InterstitialAdShowSucceededEvent(); });

@@ -20,8 +20,7 @@ void RewardedVideoAdManager::Start() {
 }
 
 Routine RewardedVideoAdManager::waitThenFireEvents() {
-    co_await Until{[] { return SdkInitializer::sdkInitDone; }};
-    AdEvents& ev = AdSdk::Get().events;
+    AdEvents& ev = co_await SdkStarted{};
     ev.rewardedVideoAdOpened.Subscribe(*this, [this] { RewardedVideoAdOpenedEvent(); });
     ev.rewardedVideoAdClicked.Subscribe(*this, [this](const AdPlacement& p) { RewardedVideoAdClickedEvent(p); });
     ev.rewardedVideoAdClosed.Subscribe(*this, [this] { RewardedVideoAdClosedEvent(); });

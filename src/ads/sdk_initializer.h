@@ -3,7 +3,9 @@
 // on which the ad managers and the consent screen wait. Its object survives every scene change.
 #include <string>
 
+#include "platform/ad_sdk.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 
 namespace bd {
 
@@ -23,6 +25,16 @@ public:
 
 private:
     void InitAdMediation();
+};
+
+// Every ad manager's first step: waits for the SDK's start (it suspends at least until the next
+// frame), then gives the SDK's events to subscribe to.
+//   AdEvents& ev = co_await SdkStarted{};
+struct SdkStarted {
+    Until started{[] { return SdkInitializer::sdkInitDone; }};
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { started.await_suspend(h); }
+    AdEvents& await_resume() const { return AdSdk::Get().events; }
 };
 
 }  // namespace bd
