@@ -7,10 +7,7 @@
 namespace bd {
 
 void BannerAdManager::Awake() {
-    if (!ClaimSingleInstance(Instance, *this)) {
-        duplicate_ = true;
-        return;
-    }
+    duplicate_ = !ClaimSingleInstance(Instance, *this);  // a second one destroys its object, does no more
 }
 
 void BannerAdManager::Start() {

@@ -8,10 +8,7 @@
 namespace bd {
 
 void InterstitialAdManager::Awake() {
-    if (!ClaimSingleInstance(Instance, *this)) {
-        duplicate_ = true;
-        return;
-    }
+    duplicate_ = !ClaimSingleInstance(Instance, *this);  // a second one destroys its object, does no more
 }
 
 void InterstitialAdManager::OnEnable() {

@@ -69,10 +69,7 @@ std::string HighScoreText(std::int32_t best) {
 
 void Loader::Awake() {
     // A menu controller whose scene is gone reads as empty, so each new menu gets a working one.
-    if (!ClaimSingleInstance(instance, *this)) {
-        duplicate_ = true;
-        return;
-    }
+    duplicate_ = !ClaimSingleInstance(instance, *this);  // a second one destroys its object, does no more
 }
 
 void Loader::Start() {
