@@ -369,7 +369,13 @@ void Prune(const std::filesystem::path& folder, const std::string& song, const s
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
-        if (file.rfind(prefix, 0) != 0 || entry.path().extension() != ".replay") continue;
+        if (file.rfind(prefix, 0) != 0) continue;
+        // A write that a crash or a full disk cut short left only its temporary: never read, gone now.
+        if (entry.path().extension() == ".part" && entry.path().stem().extension() == ".replay") {
+            std::filesystem::remove(entry.path(), ec);
+            continue;
+        }
+        if (entry.path().extension() != ".replay") continue;
         // Only this song's own stamps: "<prefix><digits>-<digits>[...]".
         if (file.size() <= prefix.size() || !std::isdigit(static_cast<unsigned char>(file[prefix.size()]))) continue;
         Result<Replay> r = ReadReplayFile(entry.path());

@@ -283,7 +283,8 @@ namespace bd::test {
 namespace {
 
 // Of one song's replays the last 20 stay, and the best score's however old; other songs' files,
-// files that cannot be read and other names are left alone.
+// files that cannot be read and other names are left alone; a write cut short (its temporary)
+// goes.
 TEST(ReplayFolderPruning, KeepsTheLastTwentyAndTheBestOfEachSong) {
     const auto folder = TestContent::Root() / "prune";
     std::filesystem::remove_all(folder);
@@ -305,12 +306,15 @@ TEST(ReplayFolderPruning, KeepsTheLastTwentyAndTheBestOfEachSong) {
     const auto other = write("another", 0, 5);
     std::ofstream(folder / (replay::FilePrefix("a song", "hard") + "20270101-000000.replay")) << "torn";
     std::ofstream(folder / "notes.txt") << "mine";
+    const auto torn = folder / (replay::FilePrefix("a song", "hard") + "20270102-130000.replay.part");
+    std::ofstream(torn) << "BDREPLAY";
     replay::Prune(folder, "a song", "hard");
     for (int n = 0; n < 25; ++n)
         EXPECT_EQ(std::filesystem::exists(mine[static_cast<size_t>(n)]), n >= 5 || n == 2) << "replay " << n;
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(folder / (replay::FilePrefix("a song", "hard") + "20270101-000000.replay")));
     EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
+    EXPECT_FALSE(std::filesystem::exists(torn)) << "a write cut short leaves nothing behind once pruned";
     EXPECT_EQ(replay::FilePrefix("my:x y", "hard"), "my_x_y.hard.");
 }
 
