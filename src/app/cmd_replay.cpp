@@ -33,8 +33,14 @@ std::string ReplayStatsText(const Replay& r, const std::string& file) {
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &tm);
     out += "replay " + file + "\n";
     out += "song " + r.song + " (" + PlayedDifficulty(r) + ", " + r.gameMode + "), played " + when + "\n";
+    int pauses = 0, presses = 0;
+    for (const ReplayEvent& e : r.events) {
+        pauses += e.kind == ReplayEvent::Kind::Click && e.button == "PauseButton";
+        presses += e.kind == ReplayEvent::Kind::Press;
+    }
     out += "result " + (o.result.empty() ? std::string("none") : o.result) + ", score " + std::to_string(o.score) +
-           ", coins " + std::to_string(o.coins) + ", revives " + std::to_string(o.revives) + "\n";
+           ", coins " + std::to_string(o.coins) + ", revives " + std::to_string(o.revives) + ", pauses " +
+           std::to_string(pauses) + ", presses " + std::to_string(presses) + "\n";
     out += "sick " + std::to_string(o.sick) + "  good " + std::to_string(o.good) + "  combo " + std::to_string(o.combo) +
            "  bad " + std::to_string(o.bad) + "  miss " + std::to_string(o.miss) + "\n";
     out += "accuracy " + Fixed(t.accuracy, "%.2f") + " %  longest streak " + std::to_string(t.bestStreak) + "\n";

@@ -179,7 +179,7 @@ TEST_F(Replays, FilesThatAreNotIntactReplaysAreRefusedWithTheirReason) {
     // What the replay says, as text.
     const Ran stats = Program("replay stats '" + file + "'");
     EXPECT_EQ(stats.status, 0) << stats.out;
-    for (const char* line : {"song test-song (normal, StoryMode)", "result won, score 2100,", "sick 6  good 0",
+    for (const char* line : {"song test-song (normal, StoryMode)", "result won, score 2100, coins ", "revives 0, pauses 0, presses 6\n", "sick 6  good 0",
                              "accuracy 100.00 %  longest streak 6", "6 hits, mean offset +", "offsets (ms, early to late):"})
         EXPECT_NE(stats.out.find(line), std::string::npos) << line << " in:\n" << stats.out;
     EXPECT_NE(stats.out.find("+0..  +30 ####"), std::string::npos) << "autoplay hits within a frame late:\n" << stats.out;
