@@ -139,7 +139,7 @@ std::string ReportJson(const Figures& f) {
 
 // The dialogue's controls: a script that clicks one taps through the dialogue itself.
 bool IsDialogueControl(const std::string& name) {
-    return name == scenes::kContinueButton;
+    return name == scenes::kContinueButton || name == scenes::kDialogueSkipButton;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ int BattleCommand(int argc, char** argv) {
         ->needs(autoplay);
     cli.add_option("--script", run.script,
                    "Input lines '<seconds> <action> <args>' on the battle's clock: song seconds, and real seconds "
-                   "while the game is frozen (clicks of StartButton, ContinueButton and GiveUpButton count run seconds)")
+                   "while the game is frozen (clicks of StartButton, ContinueButton, DialogueSkipButton and GiveUpButton count run seconds)")
         ->type_name("FILE");
     std::string replayFile;
     auto* replayOption =

@@ -206,20 +206,21 @@ TEST_F(BattleReport, ARestartedBattleIsStartedAgain) {
     EXPECT_EQ(run.status, 0);
 }
 
-// A script taps through a story song's dialogue itself: its clicks of ContinueButton count run
-// seconds (the song's clock stands at 0 until the song starts), and it presses Start after.
+// A script taps through (or skips) a story song's dialogue itself: its clicks of ContinueButton and
+// DialogueSkipButton count run seconds (the song's clock stands at 0 until the song starts), and it
+// presses Start after.
 TEST_F(BattleReport, AScriptTapsThroughTheDialogueAndStartsTheSong) {
     const auto script = dir / "dialogue.txt";
-    {
-        std::ofstream out(script);
-        for (int i = 2; i <= 80; ++i) out << i * 0.5 << " click ContinueButton\n";
-        out << "45 click StartButton\n";
+    std::string taps;
+    for (int i = 2; i <= 80; ++i) taps += std::to_string(i * 0.5) + " click ContinueButton\n";
+    for (const std::string& reading : {taps, std::string("1 click DialogueSkipButton\n")}) {
+        std::ofstream(script) << reading << "45 click StartButton\n";
+        // Nobody presses a note: the song plays to its result on revives.
+        const Output run = Program(Battle("--week 6 --ads fill --script " + script.string()));
+        const Ending e = EndingOf(run);
+        EXPECT_NE(e.result, "null") << reading << run.out;
+        EXPECT_FALSE(e.stopped) << reading << run.out;
     }
-    // Nobody presses a note: the song plays to its result on revives.
-    const Output run = Program(Battle("--week 6 --ads fill --script " + script.string()));
-    const Ending e = EndingOf(run);
-    EXPECT_NE(e.result, "null") << run.out;
-    EXPECT_FALSE(e.stopped) << run.out;
     // Without the taps nothing reads the dialogue: the song never starts.
     std::ofstream(script) << "45 click StartButton\n";
     const Ending untapped = EndingOf(Program(Battle("--week 6 --ads fill --script " + script.string())));
