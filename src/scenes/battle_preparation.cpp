@@ -76,7 +76,8 @@ std::vector<std::string> BattlePictures() {
                                     "panel-loading",   "button-lane-*",       "button-primary",   "button-secondary",
                                     "button-pause",    "button-resume",       "button-restart",   "button-home",
                                     "button-next",     "button-gold",         "button-danger",    "letter-*",
-                                    "button-pink",     "panel-hint",          "panel-score",      "shaped-*"};
+                                    "button-pink",     "panel-hint",          "panel-score",      "shaped-*",
+                                    "lane-backdrop"};
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
     const bool story = GameData::gameMode == kStoryMode;

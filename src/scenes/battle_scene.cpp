@@ -217,6 +217,17 @@ void Build() {
     RegisterBattleTemplates(g);
 
     GameObject& backgroundParent = GameObject::Create("Background");
+    // A darker band behind the four lanes, over the stage and the girlfriend but under the
+    // characters and the arrows: busy stage parts behind the lanes (crowds, banners, the
+    // girlfriend in the arrows' path) do not fight the arrows for the eye.
+    GameObject& laneBackdrop = GameObject::Create("LaneBackdrop");
+    laneBackdrop.localPosition = {0, 0, 0};
+    auto& band = laneBackdrop.AddComponent<SpriteRenderer>();
+    band.sprite = "lane-backdrop";
+    band.size = {9.7f, 10.0f};  // from left of the left lane to right of the right one, full height
+    band.color = Color{1, 1, 1, 0.8f};
+    band.placeholder = Color::Hex(0x0e0b1c, 0.3f);
+    band.sortingLayer = -4;
     GameObject& gfParent = GameObject::Create("Girlfriend");
     GameObject& player2Parent = GameObject::Create("Player2");
     GameObject& player1Parent = GameObject::Create("Player1");

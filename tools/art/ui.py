@@ -113,6 +113,10 @@ def lane_pictures():
     s = Svg(240, 240)
     impact(s, 120, 120, "#fff3a8")
     out.insert(0, ("note-impact", "lanes", s))
+    # the dark band behind the four lanes, soft at its sides
+    s = Svg(700, 720)
+    s.rect(0, 0, 700, 720, 0, s.linear([(0, INK, 0), (0.1, INK, 0.4), (0.9, INK, 0.4), (1, INK, 0)], 0, 0, 100, 0))
+    out.append(("lane-backdrop", "lanes", s))
     return out
 
 
