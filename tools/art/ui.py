@@ -116,6 +116,9 @@ def lane_pictures():
     # the dark band behind the four lanes, soft at its sides
     s = Svg(700, 720)
     s.rect(0, 0, 700, 720, 0, s.linear([(0, INK, 0), (0.1, INK, 0.4), (0.9, INK, 0.4), (1, INK, 0)], 0, 0, 100, 0))
+    s.rect(0, 0, 700, 720, 0, s.linear([(0, "#33b6ff", 0.12), (0.5, INK, 0), (1, "#ff4fa3", 0.12)]))  # a faint tint, top to bottom
+    for x in (70, 630):                 # faint rims where the band reaches its full darkness
+        s.rect(x - 2, 0, 4, 720, 0, RIM, None, None, 'fill-opacity="0.3"')
     out.append(("lane-backdrop", "lanes", s))
     return out
 
