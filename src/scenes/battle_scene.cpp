@@ -108,9 +108,11 @@ Template CountDownImage(const char* picture, Vec2 pixels) {
     Template t;
     t.name = picture;
     t.build = [=](GameObject& root) {
+        // Below the middle of the stage, where the girlfriend stands in the weeks she is in, and
+        // a little smaller than the pictures: between her feet and the lane pads.
         root.rect.anchorMin = root.rect.anchorMax = {0.5f, 0.5f};
-        root.rect.anchoredPosition = {0, 40};
-        root.rect.sizeDelta = pixels;
+        root.rect.anchoredPosition = {0, -150};
+        root.rect.sizeDelta = {pixels.x * 0.62f, pixels.y * 0.62f};
         auto& image = root.AddComponent<Image>();
         image.sprite = picture;
         image.placeholder = Color::Hex(0xffd23f);  // the picture shows in its own colours
