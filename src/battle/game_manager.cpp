@@ -223,7 +223,7 @@ void GameManager::FreePlay() {
     // The three free-play songs from their week's first place; any other song the free-play list
     // offers from its own place: its week's normal chart, on the stage and against the opponent
     // the story gives that place.
-    const auto found = Roster::Current().FreePlaySong(GameData::songName);
+    const auto found = Roster::Current().BattlePlace(false, GameData::weekID, GameData::songID, GameData::songName);
     if (found) Log::Info(GameData::songName);
     const int position = found ? found->week : -1;
     int place = found ? found->position : 0;

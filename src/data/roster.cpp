@@ -73,6 +73,17 @@ std::optional<Roster::SongPlace> Roster::FreePlaySong(std::string_view song) con
     return FindSong(song);
 }
 
+std::optional<Roster::SongPlace> Roster::BattlePlace(bool story, int week, int song, std::string_view songName) const {
+    if (story) return SongPlace{week, song};
+    return FreePlaySong(songName);
+}
+
+std::optional<std::string> Roster::SongAt(SongPlace place) const {
+    const auto week = Playable(place.week);
+    if (!week || place.position < 0 || static_cast<size_t>(place.position) >= (*week)->songs.size()) return std::nullopt;
+    return (*week)->songs[static_cast<size_t>(place.position)];
+}
+
 std::vector<std::string> Roster::Songs() const {
     std::vector<std::string> songs;
     for (const RosterWeek& w : weeks_)

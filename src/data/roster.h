@@ -85,6 +85,12 @@ public:
     // its week's first place, any other song from where `FindSong` finds it; none for a song in
     // no playable week. The free-play list, the battle's set-up and the command line ask this.
     std::optional<SongPlace> FreePlaySong(std::string_view song) const;
+    // Where the battle of a run state plays, as its set-up and its scene's preparation both read
+    // it: the story's week and song number, or in free play where `FreePlaySong` plays the song
+    // from; none for a free-play song in no playable week.
+    std::optional<SongPlace> BattlePlace(bool story, int week, int song, std::string_view songName) const;
+    // The name of the song at a place; none when its week cannot be played or has no such song.
+    std::optional<std::string> SongAt(SongPlace place) const;
 
 private:
     std::vector<RosterWeek> weeks_;

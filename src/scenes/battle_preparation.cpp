@@ -15,9 +15,8 @@ namespace bd::scenes {
 
 namespace {
 
-// The song the battle will play, found from the run state as the battle's set-up finds it: the
-// story's week and song number, or in free play where `Roster::FreePlaySong` places the song.
-// Empty when there is none (the set-up says what is wrong).
+// The song the battle will play, found from the run state where the battle's set-up finds it
+// (`Roster::BattlePlace`). Empty when there is none (the set-up says what is wrong).
 std::string NextBattleSong() {
     const Roster& roster = Roster::Current();
     // One of the player's own songs: its audio file is its one track.
@@ -27,13 +26,10 @@ std::string NextBattleSong() {
         my_songs::RegisterTrack(*song, GameData::songName);
         return GameData::songName;
     }
-    const std::optional<Roster::SongPlace> place =
-        GameData::gameMode == kStoryMode ? std::optional<Roster::SongPlace>({GameData::weekID, GameData::songID})
-                                         : roster.FreePlaySong(GameData::songName);
+    const auto place = roster.BattlePlace(GameData::gameMode == kStoryMode, GameData::weekID, GameData::songID,
+                                          GameData::songName);
     if (!place) return {};
-    auto week = roster.Playable(place->week);
-    if (!week || place->position < 0 || static_cast<size_t>(place->position) >= (*week)->songs.size()) return {};
-    return (*week)->songs[static_cast<size_t>(place->position)];
+    return roster.SongAt(*place).value_or(std::string());
 }
 
 constexpr const char* kTracks[] = {"-Inst", "-Voices"};
@@ -81,13 +77,10 @@ std::vector<std::string> BattlePictures() {
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
     const bool story = GameData::gameMode == kStoryMode;
-    std::optional<int> weekNumber = GameData::weekID;
-    if (!story) {
-        const auto place = roster.FreePlaySong(GameData::songName);
-        // The player's own songs are played on the first week's stage.
-        const int played = my_songs::IsMySong(GameData::songName) ? 0 : place ? place->week : -1;
-        weekNumber = played >= 0 ? std::optional<int>(played) : std::nullopt;
-    }
+    const auto place = roster.BattlePlace(story, GameData::weekID, GameData::songID, GameData::songName);
+    std::optional<int> weekNumber = place ? std::optional<int>(place->week) : std::nullopt;
+    // The player's own songs are played on the first week's stage.
+    if (!story && my_songs::IsMySong(GameData::songName)) weekNumber = 0;
     const Week* week = nullptr;
     if (weekNumber)
         if (auto found = roster.Playable(*weekNumber)) week = *found;
