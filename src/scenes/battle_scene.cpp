@@ -244,7 +244,11 @@ void Build() {
                                 {kLaneX[lane], 576}, {10, 10});
 
     constexpr float kBarWidth = 600;
-    GameObject& barHolder = Widget("ScoreBarHolder", &canvas, {0.5f, 0}, {0, 200}, {kBarWidth, 44}, false);
+    // The health bar, its faces and the score line lie under the play field: the arrows rising
+    // through the lanes pass over them, never behind them.
+    GameObject& underField = GameObject::Create("HUDUnderPlayField");
+    underField.AddComponent<Canvas>().underPlayField = true;
+    GameObject& barHolder = Widget("ScoreBarHolder", &underField, {0.5f, 0}, {0, 200}, {kBarWidth, 44}, false);
     Picture(barHolder, "health-bar", 0x17102e).raycastTarget = false;
     GameObject& barObject = Widget("ScoreBar", &barHolder, {0.5f, 0.5f}, {0, 0}, {kBarWidth - 8, 36});
     auto& bar = barObject.AddComponent<Slider>();

@@ -291,6 +291,23 @@ TEST_F(PaintTest, CanvasesDrawOverTheWorldBySortOrderThenTreeOrder) {
     EXPECT_EQ(At(640 + 200, 360), RgbOf(kBackground));
 }
 
+TEST_F(PaintTest, ACanvasUnderThePlayFieldIsDrawnOverTheStageAndUnderTheArrows) {
+    MakeCamera();
+    Box("Stage", {0, 0, 0}, kRed).sortingLayer = Canvas::kPlayFieldLayer - 1;
+    Box("Arrow", {1, 0, 0}, kBlue).sortingLayer = Canvas::kPlayFieldLayer;    // 72 px right of the middle
+    Box("Arrow2", {-1, 0, 0}, kBlue).sortingLayer = Canvas::kPlayFieldLayer;  // 72 px left of it
+    GameObject& bar = MakeCanvas();
+    bar.GetComponent<Canvas>()->underPlayField = true;
+    Widget(bar, "Bar", {640 + 36, 360}, {160, 40}).AddComponent<Image>().color = Color::Hex(kGreen);
+    GameObject& panel = MakeCanvas();
+    Widget(panel, "Panel", {640 - 72, 360}, {20, 20}).AddComponent<Image>().color = Color::Hex(kGreen);
+    Paint();
+    EXPECT_EQ(At(640 + 10, 360), RgbOf(kGreen)) << "over the stage";
+    EXPECT_EQ(At(640 + 72, 360), RgbOf(kBlue)) << "under the arrow";
+    EXPECT_EQ(At(640 - 72 + 20, 360), RgbOf(kBlue)) << "the other arrow";
+    EXPECT_EQ(At(640 - 72, 360), RgbOf(kGreen)) << "any other canvas stays over the arrows";
+}
+
 TEST_F(PaintTest, OnA43ScreenTheLayoutIsLetterboxedAndNothingIsCutOff) {
     Resize(960, 720);  // game area 960 x 540 with 90-pixel bars above and below
     MakeCamera();

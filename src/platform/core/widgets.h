@@ -17,6 +17,11 @@ public:
     static constexpr Vec2 kReferenceResolution{1280, 720};
     int sortOrder = 0;  // higher canvases are drawn over lower ones and get input first
     bool modal = false; // while shown, canvases below it get no pointer or action input
+    // Drawn under the world's play field (its sprites and trails of sorting layer
+    // kPlayFieldLayer and up: the battle's arrows) instead of over the whole world, so that what
+    // moves in the lanes passes over it.
+    bool underPlayField = false;
+    static constexpr int kPlayFieldLayer = 5;
 };
 
 // Marks a widget that takes all input while it is shown, wherever the pointer is: the buttons drawn

@@ -219,16 +219,26 @@ void Painter::DrawFrame(const Letterbox& box) {
             if (a.order != b.order) return a.order < b.order;
             return a.seq < b.seq;
         });
-        for (const WorldItem& w : world_) {
-            if (w.sprite) DrawSprite(*w.object, *w.sprite);
-            else DrawTrail(*w.object, *w.trail);
-        }
     }
-
     std::stable_sort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
         return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.seq < b.seq;
     });
-    for (const CanvasItem& c : canvases_) DrawWidgets(*c.object);
+    auto under = [](const CanvasItem& c) {
+        const auto* canvas = c.object->GetComponent<Canvas>();
+        return canvas && canvas->underPlayField;
+    };
+    // The world below the play field, the canvases under the play field, the play field, then
+    // every other canvas.
+    const bool world = camera_ && camera_->orthographicSize > 0;
+    size_t w = 0;
+    if (world)
+        for (; w < world_.size() && world_[w].layer < Canvas::kPlayFieldLayer; ++w) DrawWorldItem(world_[w]);
+    for (const CanvasItem& c : canvases_)
+        if (under(c)) DrawWidgets(*c.object);
+    if (world)
+        for (; w < world_.size(); ++w) DrawWorldItem(world_[w]);
+    for (const CanvasItem& c : canvases_)
+        if (!under(c)) DrawWidgets(*c.object);
     SDL_RenderSetClipRect(renderer_, nullptr);
 
     ++frame_;
@@ -545,6 +555,11 @@ void Painter::DrawPictureRect(const std::string& sprite, Color c, Rect d, float 
     const SDL_Rect dst{static_cast<int>(std::lround(shown.x)), static_cast<int>(std::lround(shown.y)),
                        static_cast<int>(std::lround(shown.w)), fullH};
     Copy(pic, &src, dst, ToSdl(c), fullW, fullH, fill, fromRight);
+}
+
+void Painter::DrawWorldItem(const WorldItem& w) {
+    if (w.sprite) DrawSprite(*w.object, *w.sprite);
+    else DrawTrail(*w.object, *w.trail);
 }
 
 Rect Painter::DrawLettering(const Text& text, const Rect& d) {

@@ -86,6 +86,7 @@ private:
     };
 
     void Collect(const GameObject& g, bool underCanvas);
+    void DrawWorldItem(const WorldItem& w);
     void DrawSprite(const GameObject& g, const SpriteRenderer& sr);
     void DrawTrail(const GameObject& g, const TrailRenderer& tr);
     struct RibbonPoint {
