@@ -115,6 +115,10 @@ Result<Audio> CheckAudio(const ImportedSong& song) {
                      " are imported");
     a.kind = AudioKind(a.file);
     if (a.kind.empty()) return Error(a.file.string() + ": not Ogg Vorbis, MP3 or WAV audio");
+#ifdef __EMSCRIPTEN__
+    // The page's sound library decodes Ogg Vorbis and WAV only.
+    if (a.kind == ".mp3") return Error(a.file.string() + ": MP3 is not played in the page; pick an Ogg Vorbis or WAV file");
+#endif
     const auto info = ReadSoundFileInfo(a.file);
     if (!info || info->Length() <= 0) return Error(a.file.string() + ": the audio cannot be read (damaged or empty)");
     a.length = info->Length();

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "data/my_songs.h"
+#include "importer/song_import.h"
+#include "platform/file_picker.h"
+#include "platform/log.h"
 
 namespace bd {
 
@@ -32,9 +35,61 @@ void MySongsList::Refresh() {
     FillVisible();
 }
 
+void MySongsList::PickSongs() {
+    auto picker = FilePicker::Current();
+    if (!picker) return;
+    const auto folder = std::filesystem::temp_directory_path() / ("picked-" + std::to_string(++picks_));
+    picker->Open(folder, ".sm,.ssc,.osu,.zip,.osz,.ogg,.mp3,.wav");
+}
+
 void MySongsList::Update() {
+    if (auto picker = FilePicker::Current())
+        if (auto files = picker->Take()) ImportPicked(*files);
     if (!list || rows_.empty()) return;
     if (list->Offset() != filledFor_) FillVisible();
+}
+
+void MySongsList::ImportPicked(const std::vector<std::filesystem::path>& files) {
+    if (files.empty()) return;
+    // Everything picked at once is in one folder: a song's chart beside its audio, or archives.
+    const std::filesystem::path folder = files.front().parent_path();
+    std::vector<std::filesystem::path> paths;
+    bool loose = false;
+    for (const auto& f : files) {
+        const std::string ext = f.extension().string();
+        if (ext == ".zip" || ext == ".osz" || ext == ".ZIP" || ext == ".OSZ") paths.push_back(f);
+        else loose = true;
+    }
+    if (loose) paths.push_back(folder);
+    importer::ImportOptions options;
+    options.songsFolder = my_songs::Folder();
+    const importer::ImportOutcome out = importer::Import(paths, options);
+    if (auto picker = FilePicker::Current(); picker && !out.stored.empty()) picker->FilesChanged();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    for (const std::string& line : out.lines) Log::Info("import: " + line);
+    for (const std::string& line : out.errors) Log::Warn("import refused: " + line);
+    Refresh();
+    std::string message;
+    for (const std::string& name : out.stored) {
+        Result<MySong> song = my_songs::Find(name);
+        std::string difficulties;
+        if (song)
+            for (const MySongChart& c : song->charts)
+                if (c.standIn.empty()) difficulties += (difficulties.empty() ? "" : ", ") + c.difficulty;
+        message += "Imported " + (song ? song->title : name) + " (" + difficulties + ")\n";
+    }
+    // The first refusals, each naming its file and place; the rest are in the log.
+    for (size_t i = 0; i < out.errors.size() && i < 3; ++i) {
+        std::string line = out.errors[i];
+        const size_t slash = line.rfind('/', line.find(": "));
+        if (slash != std::string::npos) line = line.substr(slash + 1);  // the file's name, not the page's folder
+        message += "Not imported: " + line + "\n";
+    }
+    if (out.errors.size() > 3) message += std::to_string(out.errors.size() - 3) + " more not imported\n";
+    if (out.stored.empty() && out.errors.empty()) message = "Nothing to import there: pick a chart with its audio, or an archive";
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    if (tell) tell(message);
 }
 
 void MySongsList::FillVisible() {

@@ -4,6 +4,7 @@
 // until it scrolls into view; then `fill` gives it its picture, texts and buttons. So a list of a
 // thousand songs opens about as fast as an empty one, and the keyboard's cursor still walks the
 // rows in order.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,12 +27,18 @@ public:
     // Makes a placeholder row into a song's entry; the row is named "my:<name>".
     std::function<void(GameObject& row, const std::string& name)> fill;
     std::string noneText = "None yet: import your own songs";
+    // Says how an import from the page's picker went (the menu's message panel).
+    std::function<void(const std::string&)> tell;
 
     // Reads the songs folder afresh (each time the free-play page opens) and lays out one
     // placeholder per song.
     void Refresh();
-    // Fills the rows in view (and one either side).
+    // Opens the file picker (where there is one: the page) for songs to import.
+    void PickSongs();
+    // Fills the rows in view (and one either side), and imports what the picker brought.
     void Update() override;
+    // Imports picked files (copied into one folder), keeps them and lists them; says how it went.
+    void ImportPicked(const std::vector<std::filesystem::path>& files);
 
     size_t Count() const { return rows_.size(); }
     size_t FilledCount() const;
@@ -42,6 +49,7 @@ private:
     std::vector<std::string> names_;
     std::vector<bool> filled_;
     float filledFor_ = -1;  // the list offset the filled rows were worked out for
+    int picks_ = 0;
 };
 
 }  // namespace bd

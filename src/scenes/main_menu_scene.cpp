@@ -16,6 +16,7 @@
 #include "menus/my_songs_list.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/file_picker.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -244,12 +245,6 @@ void OutOfCoinsPanel(Loader& loader) {
     }, {"pause"});
 }
 
-#ifdef __EMSCRIPTEN__
-constexpr const char* kMySongsNone = "None yet: press Import to add your own";
-#else
-constexpr const char* kMySongsNone = "None yet: add your own with beatduel import";
-#endif
-
 // "edit-wild-ride" -> "Edit", "challenge" -> "Chall.": a difficulty's label on its small button.
 std::string ChipLabel(const std::string& difficulty) {
     std::string word = difficulty.substr(0, difficulty.find('-'));
@@ -352,7 +347,17 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     // "My songs": a header row, then one row per imported song, made as they scroll into view.
     GameObject& header = Widget("MySongsHeader", songs, {0.5f, 1}, {0, -(row * kRow + kRow / 2)}, {640, 104});
     Words(Widget("Title", header, {0, 0.5f}, {230, 16}, {400, 44}), "My songs", 32, kGold, Text::Align::Left).lettering = true;
-    Text& note = Words(Widget("MySongsNote", header, {0, 0.5f}, {330, -22}, {600, 34}), "", 22, kPaper, Text::Align::Left);
+    Text& note = Words(Widget("MySongsNote", header, {0, 0.5f}, {230, -22}, {400, 34}), "", 22, kPaper, Text::Align::Left);
+    // Where the player can pick files (the page), its Import button opens the picker.
+    const bool picker = FilePicker::Current() != nullptr;
+    if (picker) {
+        GameObject& import = Widget(kImportButton, header, {1, 0.5f}, {-100, 0}, {170, 72});
+        Picture(import, "button-primary", 0x33b6ff);
+        Caption(import, "Import", 26);
+        Bind(import, [](Loader& l) {
+            if (l.mySongs) l.mySongs->PickSongs();
+        });
+    }
     auto& mine = page.AddComponent<MySongsList>();
     mine.list = &scroll;
     mine.entries = &songs;
@@ -360,8 +365,14 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     mine.rowHeight = kRow;
     mine.top = static_cast<float>(row + 1) * kRow;
     mine.viewHeight = 500;
-    mine.noneText = kMySongsNone;
+    mine.noneText = picker ? "None yet: press Import to add your own" : "None yet: add your own with beatduel import";
     mine.fill = [](GameObject& entry, const std::string& name) { FillMySongEntry(entry, name); };
+    mine.tell = [](const std::string& message) {
+        Loader* l = Loader::instance.Get();
+        if (!l) return;
+        if (l->messageText) l->messageText->text = message;
+        if (l->messagePanel) l->messagePanel->SetActive(true);
+    };
     loader.mySongs = &mine;
 
     // Up and Down move a highlight over the entries, Enter plays the highlighted one.

@@ -14,6 +14,7 @@ inline constexpr const char* kStoryModeButton = "StoryModeButton";
 inline constexpr const char* kFreePlayButton = "FreePlayButton";
 inline constexpr const char* kStoryBackButton = "StoryBackButton";
 inline constexpr const char* kFreePlayBackButton = "FreePlayBackButton";
+inline constexpr const char* kImportButton = "ImportButton";  // the free-play page's Import (where files can be picked)
 inline constexpr const char* kNextWeekButton = "NextWeekButton";
 inline constexpr const char* kPreviousWeekButton = "PreviousWeekButton";
 inline constexpr const char* kRightDifficultyButton = "RightDifficultyButton";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "../data/temp_dir.h"
 #include "../importer/import_fixtures.h"
@@ -12,6 +13,8 @@
 #include "importer/song_import.h"
 #include "menu_fixture.h"
 #include "menus/my_songs_list.h"
+#include "platform/file_picker.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "scenes/main_menu_scene.h"
@@ -128,6 +131,90 @@ TEST_F(MySongsMenu, EntriesAreMadeAsTheyScrollIntoViewAndTheKeysReachThem) {
     Key("submit");
     EXPECT_EQ(GameData::songName, "my:song-299");
     EXPECT_EQ(GameData::gameDiffucltie, "normal") << "the entry itself plays its normal chart";
+}
+
+}  // namespace
+}  // namespace bd
+
+namespace bd {
+namespace {
+
+// A picker like the page's: it is opened, then the files the player picks arrive in its folder.
+class PickedFiles final : public FilePicker::Source {
+public:
+    void Open(const fs::path& folder, const std::string& kinds) override {
+        opened = folder;
+        accept = kinds;
+    }
+    std::optional<std::vector<fs::path>> Take() override {
+        if (picked.empty()) return std::nullopt;
+        return std::exchange(picked, {});
+    }
+    void FilesChanged() override { ++kept; }
+    // The player picks these (name, content) files.
+    void Pick(const std::vector<std::pair<std::string, std::string>>& files) {
+        fs::create_directories(opened);
+        for (const auto& [name, text] : files) {
+            std::ofstream(opened / name, std::ios::binary) << text;
+            picked.push_back(opened / name);
+        }
+    }
+    fs::path opened;
+    std::string accept;
+    std::vector<fs::path> picked;
+    int kept = 0;
+};
+
+class ImportButton : public MySongsMenu {
+protected:
+    void SetUp() override {
+        MySongsMenu::SetUp();
+        FilePicker::Set(picker);
+    }
+    void TearDown() override {
+        FilePicker::Set(nullptr);
+        MySongsMenu::TearDown();
+    }
+    std::string Wav(double seconds) {
+        test::TempDir d;
+        test::WriteSilentWav(d.path / "a.wav", seconds);
+        return *Resources::ReadFile(d.path / "a.wav");
+    }
+    std::shared_ptr<PickedFiles> picker = std::make_shared<PickedFiles>();
+};
+
+TEST_F(ImportButton, PickedFilesBecomeASongOfTheListAndAreKept) {
+    OpenMenu();
+    OpenFreePlayPage();
+    EXPECT_EQ(TextOf(Find("MySongsHeader"), "MySongsNote"), "None yet: press Import to add your own");
+    Click(scenes::kImportButton);
+    ASSERT_FALSE(picker->opened.empty()) << "the picker opens";
+    EXPECT_EQ(picker->accept, ".sm,.ssc,.osu,.zip,.osz,.ogg,.mp3,.wav");
+    Frames(3);
+    EXPECT_FALSE(Find("my:hand-test-nobody")) << "nothing until the player has picked";
+    picker->Pick({{"song.sm", test::StepFile("#BPMS:0=120;\n", {test::SmChart("Hard", "1000\n0100\n0010\n0001")})},
+                  {"song.wav", Wav(5)}});
+    Frame();
+    EXPECT_TRUE(Find("my:hand-test-nobody")) << "listed at once";
+    EXPECT_TRUE(fs::exists(Songs() / "hand-test-nobody" / "hard.json"));
+    EXPECT_EQ(picker->kept, 1) << "the page is told to keep the new files";
+    EXPECT_FALSE(fs::exists(picker->opened)) << "the picked copies are let go of";
+    EXPECT_TRUE(Shown(L().messagePanel));
+    EXPECT_EQ(L().messageText->text, "Imported Hand Test (hard)");
+    EXPECT_EQ(TextOf(Find("MySongsHeader"), "MySongsNote"), "1 song of your own");
+}
+
+TEST_F(ImportButton, ARefusedPickSaysWhyAndKeepsNothing) {
+    OpenMenu();
+    OpenFreePlayPage();
+    Click(scenes::kImportButton);
+    picker->Pick({{"bad.sm", "#TITLE:Bad;\n#MUSIC:song.wav;\n#BPMS:0=0;\n" + test::SmChart("Easy", "1000")}, {"song.wav", Wav(5)}});
+    Frame();
+    EXPECT_TRUE(Shown(L().messagePanel));
+    EXPECT_EQ(L().messageText->text,
+              "Not imported: bad.sm: line 3 (#BPMS): a tempo of 0 BPM at beat 0 (tempos must be above 0)");
+    EXPECT_EQ(picker->kept, 0);
+    EXPECT_TRUE(my_songs::List().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
 #include "platform/web/web_fetch.h"
+#include "platform/web/web_picker.h"
 
 #include <emscripten.h>
 
@@ -122,6 +123,7 @@ void StartPage() {
                   why + ")");
     Store::SetDataDir(kSaveDir);
     StartFetching();
+    InstallFilePicker();
     Store::SetAfterWrite([] {
         if (!persisted) return;
         char error[256] = {};
@@ -133,6 +135,14 @@ void StartPage() {
                       error + ")");
         }
     });
+}
+
+void KeepSaved() {
+    if (!persisted) return;
+    char error[256] = {};
+    if (SyncSaved(error, sizeof error) != 0)
+        Log::Warn(std::string("your songs will not be kept after this page is closed: the browser's storage refused them (") +
+                  error + ")");
 }
 
 void WaitForAnimationFrame() { NextAnimationFrame(); }

@@ -17,6 +17,10 @@ inline constexpr const char* kSaveDir = "/save";
 // download as scenes need them (web_fetch.h).
 void StartPage();
 
+// Writes what changed in the saved folder to the browser's storage now (files written there
+// other than through the store: an imported song), waiting until it is kept.
+void KeepSaved();
+
 // Waits for the browser's next animation frame; returns when the page may draw again.
 void WaitForAnimationFrame();
 
