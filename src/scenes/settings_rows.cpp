@@ -84,7 +84,7 @@ StepperParts Stepper(GameObject& row, const std::string& minusName, const std::s
         std::function<void()> op = action;
         auto& button = g->AddComponent<Button>();
         Ref<GameObject> self(g);
-        button.onClick.push_back([op, self] {
+        button.onClick.push_back([op = op, self] {  // a copy: a structured binding cannot be captured by clang 14
             if (op) op();
             if (GameObject* s = self.Get()) RefreshPage(*s);
         });

@@ -37,7 +37,7 @@ EM_JS(void, OpenPickerJs, (const char* folderPtr, const char* acceptPtr), {
         const paths = [];
         for (const file of files) {
             // A name only: no folder of the player's machine comes along.
-            const name = file.name.replace(/[\/\\]/g, '_');
+            const name = file.name.split('/').join('_').split(String.fromCharCode(92)).join('_');
             FS.writeFile(folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
             paths.push(folder + '/' + name);
         }
@@ -51,7 +51,7 @@ EM_JS(void, OpenPickerJs, (const char* folderPtr, const char* acceptPtr), {
 EM_JS(int, TakePickedJs, (char* out, int size), {
     const picked = Module.beatduelPicked || [];
     if (picked.length === 0) return 0;
-    const text = picked.join('\n');
+    const text = picked.join(String.fromCharCode(10));
     const bytes = lengthBytesUTF8(text);
     if (bytes + 1 > size) return -(bytes + 1);
     stringToUTF8(text, out, size);
