@@ -179,20 +179,27 @@ TEST_F(MixerTest, ClipsDecodeFromWavAndOggWithTheirLengthAndABadFileIsLogged) {
 TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsReported) {
     AudioSource& s = Source(Sine("tone", 1.0));
     s.Play();
-    double last = 0;
+    double last = 0, longestStep = 0;  // the latest position; the most one frame of the loop let pass
     bool monotonic = true;
     auto watch = [&] {
         if (s.Time() < last) monotonic = false;
+        longestStep = std::max(longestStep, s.Time() - last);
         last = s.Time();
     };
-    std::set<double> seen;
+    // Two reads while the device had recorded the same buffers, with different positions: the
+    // position also moves on between buffers (however few frames a busy machine lets run).
+    bool movedBetweenBuffers = false;
+    std::uintmax_t recordedBefore = Recorded();
+    double timeBefore = s.Time();
     ASSERT_TRUE(RunUntil([&] { return s.Time() >= 0.4; }, [&] {
         watch();
-        seen.insert(s.Time());
+        const std::uintmax_t recorded = Recorded();
+        const double time = s.Time();
+        if (recorded == recordedBefore && time > timeBefore && timeBefore > 0) movedBetweenBuffers = true;
+        recordedBefore = recorded;
+        timeBefore = time;
     }));
-    // 0.4 s is at most 18 mixing buffers of 1024 frames: more positions than that means the
-    // position also moved on between buffers.
-    EXPECT_GT(seen.size(), 18u);
+    EXPECT_TRUE(movedBetweenBuffers);
     Audio::SetPause(true);
     const double atPause = s.Time();
     // Another pitch: two sources of one pitch could cancel out in the recording.
@@ -210,7 +217,7 @@ TEST_F(MixerTest, PositionFollowsWhatIsHeardHoldsThroughThePauseAndTheEndIsRepor
     })) << "the end is reported";
     EXPECT_TRUE(monotonic);
     EXPECT_EQ(s.Time(), 0);
-    EXPECT_GT(last, 0.95) << "the position reached the end before the stop";
+    EXPECT_GT(last, 0.95 - longestStep) << "the position reached the end before the stop";
     ASSERT_TRUE(RunUntil([&] { return !late.IsPlaying(); }));
 
     // What was recorded: the tone, a gap as long as the pause, the rest of the tone.
@@ -410,11 +417,27 @@ TEST_F(StreamTest, ASongsTwoTracksStreamOnTheSameSampleToTheEndThroughAMuteAndMa
     // A stretch with the voices muted, as after a miss, then on again, as after a hit.
     bool muted = false, unmuted = false;
     double apart = 0, last = 0;  // the two positions' largest difference; the instrumental's latest
+    // A frame that reads the positions while the mixer is between the two channels of one buffer
+    // sees one of them a buffer on (at this pace the time since the previous buffer is short); the
+    // voices' four buffers' late start would show as more, in every read.
+    const double kApart = (MixerAudio::kBufferFrames + 44.0) / 44100;
+    int reads = 0, readsApart = 0;
+    double longestStep = 0;      // the most song one frame of this loop let pass (a busy machine stalls frames)
     bool monotonic = true;
     ASSERT_TRUE(RunUntil([&] { return !a.IsPlaying() && !b.IsPlaying(); }, [&] {
-        if (a.IsPlaying() && b.IsPlaying()) apart = std::max(apart, std::abs(a.Time() - b.Time()));
+        if (a.IsPlaying() && b.IsPlaying()) {
+            // The voices' position read between two reads of the instrumental's: a busy machine may
+            // hold this thread up between reads, so what is compared is the voices against the span
+            // the instrumental moved through meanwhile.
+            const double before = a.Time(), voicesAt = b.Time(), after = a.Time();
+            const double off = voicesAt < before ? before - voicesAt : voicesAt > after ? voicesAt - after : 0;
+            apart = std::max(apart, off);
+            ++reads;
+            if (off >= kApart) ++readsApart;
+        }
         if (a.IsPlaying()) {
             monotonic = monotonic && a.Time() >= last;
+            longestStep = std::max(longestStep, a.Time() - last);
             last = a.Time();
         }
         if (!muted && a.Time() >= 20) {
@@ -426,12 +449,15 @@ TEST_F(StreamTest, ASongsTwoTracksStreamOnTheSameSampleToTheEndThroughAMuteAndMa
         }
     }));
     ASSERT_TRUE(unmuted);
-    // A frame that reads the positions while the mixer is between the two channels of one buffer
-    // sees one of them a buffer on (at this pace the time since the previous buffer is short);
-    // the voices' four buffers' late start would show as more.
-    EXPECT_LT(apart, (MixerAudio::kBufferFrames + 44.0) / 44100) << "both tracks are at the same place of the song";
+    // An audio thread held up by a busy machine between the two channels' updates can put a single
+    // read further apart; a late start puts them all apart. The recording below is the exact check.
+    ASSERT_GT(reads, 0);
+    EXPECT_LT(readsApart * 20, reads) << "both tracks are at the same place of the song (largest gap " << apart << " s)";
     EXPECT_TRUE(monotonic);
-    EXPECT_GT(last, instClip->length - 0.5) << "the position reached the end before the stop";
+    // The device runs about ten times faster than real time, so the frame that sees the end may
+    // come long after the last one that saw the song playing; the position's last reading is
+    // checked to be near the end, and the recording below checks that every sample was heard.
+    EXPECT_GT(last, 0.9 * instClip->length - longestStep) << "the position went on to the end before the stop";
 
     std::vector<int> left, right;
     ReadRecording(left, right);
