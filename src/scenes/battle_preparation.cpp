@@ -6,6 +6,7 @@
 
 #include "data/game_data.h"
 #include "data/my_songs.h"
+#include "data/player_settings.h"
 #include "data/roster.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -72,8 +73,9 @@ std::vector<std::string> BattlePictures() {
                                     "panel-loading",   "button-lane-*",       "button-primary",   "button-secondary",
                                     "button-pause",    "button-resume",       "button-restart",   "button-home",
                                     "button-next",     "button-gold",         "button-danger",    "letter-*",
-                                    "button-pink",     "panel-hint",          "panel-score",      "shaped-*",
-                                    "lane-backdrop"};
+                                    "button-pink",     "panel-hint",          "panel-score",      "lane-backdrop"};
+    // The lanes' copies with shapes only for a player who asked for them.
+    if (settings::LaneShapes()) wanted.push_back("shaped-*");
     // The week the battle sets up: the story's, or in free play the week the song belongs to.
     const Roster& roster = Roster::Current();
     const bool story = GameData::gameMode == kStoryMode;
