@@ -2,7 +2,9 @@
 // Draws what the renderer and widget models hold, once a frame: the world through the main
 // camera (sprite and trail renderers under active objects, by sorting layer, then order in
 // layer, then tree order), then the canvases (by sort order, then tree order) with their images,
-// panels, sliders, button looks and texts, all inside the letterboxed game area.
+// panels, sliders, button looks and texts (in the text face or the art's lettering), all inside
+// the letterboxed game area. Canvases marked `underPlayField` come between the world's layers
+// below Canvas::kPlayFieldLayer and the rest.
 #include <SDL.h>
 
 #include <cstdint>
