@@ -30,6 +30,9 @@ std::vector<std::string_view> Split(std::string_view s, char by) {
     return out;
 }
 
+// "7 keys", or that the file gives no key count (CircleSize).
+std::string KeysText(double keys) { return keys < 0 ? std::string("no key count (CircleSize)") : Short(keys) + " keys"; }
+
 }  // namespace
 
 Result<ImportedSong> ReadBeatmapFile(std::string_view text, const std::string& file) {
@@ -108,8 +111,7 @@ Result<ImportedSong> ReadBeatmapFile(std::string_view text, const std::string& f
             if (mode != 3)
                 return Error(file + ": mode " + std::to_string(mode) +
                              " is not the 4-key mode: Beat Duel plays 4-key beatmaps (Mode: 3, CircleSize: 4)");
-            if (std::lround(keys) != 4 || keys != std::round(keys))
-                return Error(file + ": " + Short(keys) + " keys: Beat Duel plays 4");
+            if (keys != 4) return Error(file + ": " + KeysText(keys) + ": Beat Duel plays 4");
             const auto f = Split(line, ',');
             long long x = 0, time = 0, type = 0;
             if (f.size() < 5 || !Whole(f[0], x) || !Whole(f[2], time) || !Whole(f[3], type)) {
@@ -143,7 +145,7 @@ Result<ImportedSong> ReadBeatmapFile(std::string_view text, const std::string& f
     if (mode != 3)
         return Error(file + ": mode " + std::to_string(mode) +
                      " is not the 4-key mode: Beat Duel plays 4-key beatmaps (Mode: 3, CircleSize: 4)");
-    if (std::lround(keys) != 4 || keys != std::round(keys)) return Error(file + ": " + Short(keys) + " keys: Beat Duel plays 4");
+    if (keys != 4) return Error(file + ": " + KeysText(keys) + ": Beat Duel plays 4");
     if (!errors.empty()) return Error(std::move(errors));
     song.title = !title.empty() ? title : titleUnicode;
     song.artist = !artist.empty() ? artist : artistUnicode;

@@ -288,6 +288,8 @@ std::vector<BadCase> BadCases() {
          {"j.sm: line 11 (Hard chart, measure 1): 'X' is not a note"}},
         {"a beatmap of 7 keys", "k.osu", osuHead + "Mode: 3\n[Difficulty]\nCircleSize:7\n[HitObjects]\n36,192,1000,1,0,0:0:0:0:\n",
          {"k.osu: 7 keys: Beat Duel plays 4"}},
+        {"a beatmap with no key count", "k2.osu", osuHead + "Mode: 3\n[HitObjects]\n36,192,1000,1,0,0:0:0:0:\n",
+         {"k2.osu: no key count (CircleSize): Beat Duel plays 4"}},
         {"a beatmap of another mode", "l.osu", osuHead + "Mode: 0\n[Difficulty]\nCircleSize:4\n[HitObjects]\n36,192,1000,1,0,0:0:0:0:\n",
          {"l.osu: mode 0 is not the 4-key mode"}},
         {"a beatmap note with no time", "m.osu", osuHead + "Mode: 3\n[Difficulty]\nCircleSize:4\n[HitObjects]\n36,192,soon,1,0\n",
