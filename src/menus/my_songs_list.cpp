@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unistd.h>
+
 #include "data/my_songs.h"
 #include "importer/song_import.h"
 #include "platform/file_picker.h"
@@ -38,7 +40,12 @@ void MySongsList::Refresh() {
 void MySongsList::PickSongs() {
     auto picker = FilePicker::Current();
     if (!picker) return;
-    const auto folder = std::filesystem::temp_directory_path() / ("picked-" + std::to_string(++picks_));
+    // The process id keeps two games on one machine out of each other's picks; a folder left by a
+    // crashed run of the same id is cleared first, so only this pick's files are imported.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("picked-" + std::to_string(::getpid()) + "-" + std::to_string(++picks_));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     picker->Open(folder, ".sm,.ssc,.osu,.zip,.osz,.ogg,.mp3,.wav");
 }
 
