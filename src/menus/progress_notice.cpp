@@ -24,8 +24,9 @@ std::uint64_t told = 0;  // the serial of the problem last told
 }  // namespace
 
 std::string NotKeptMessage(Store::Trouble kind) {
-    return std::string("Your progress can't be saved:\n") + Why(kind) +
-           "\nPlay on: your wins last until you close the game.";
+    // A page is closed rather than quit.
+    const char* until = kind == Store::Trouble::StorageRefused ? "close the page" : "quit";
+    return std::string("Your progress can't be saved:\n") + Why(kind) + "\nPlay on: wins last until you " + until + ".";
 }
 
 std::optional<std::string> UntoldNotKeptMessage(const Store& store) {

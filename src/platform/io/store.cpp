@@ -296,7 +296,9 @@ struct Store::Impl {
     void Reconnect() {
         Close();
         std::string mode;
-        const int rc = Connect(file, &db, &mode);
+        int rc = Connect(file, &db, &mode);
+        // The folder may have lost the file meanwhile (another tab started over): a fresh store.
+        if (rc == SQLITE_OK) rc = ExecWaiting(db, kSchema, nullptr);
         if (rc != SQLITE_OK || !Prepare()) {
             const std::string why = "cannot open the store " + file.string() + " again: " + Message(db, rc);
             Log::Error(why);

@@ -84,8 +84,10 @@ EM_ASYNC_JS(int, MountSaved, (const char* dirPtr, char* why, int whySize), {
 });
 
 // Writes what changed under the saved folder to IndexedDB and waits until the database has
-// taken it. Returns 0 on success, else the error's text in `why`.
+// taken it. Returns 0 on success, else the error's text in `why`. The page counts the copies
+// tried (`Module.beatduelSaveAttempts`) and those done (`Module.beatduelSaves`).
 EM_ASYNC_JS(int, SyncSaved, (char* why, int whySize), {
+    Module.beatduelSaveAttempts = (Module.beatduelSaveAttempts || 0) + 1;
     const error = await new Promise((resolve) => FS.syncfs(false, resolve));
     if (!error) {
         Module.beatduelSaves = (Module.beatduelSaves || 0) + 1;
@@ -93,6 +95,32 @@ EM_ASYNC_JS(int, SyncSaved, (char* why, int whySize), {
     }
     stringToUTF8(String(error.message || error), why, whySize);
     return 1;
+});
+
+// Another tab of the page may have written the save since this one read it: before a change,
+// this tab takes the save's lock (a Web Lock, held across tabs until ReleaseSaveLock) and reads
+// the folder back from IndexedDB, so the change is made on the latest save and the copy written
+// after it carries every tab's progress. Returns 0, or 1 with the reason in `why` when the
+// folder could not be read back (the change is then made on what this tab has).
+EM_ASYNC_JS(int, TakeSaveLockAndRefresh, (char* why, int whySize), {
+    if (navigator.locks && navigator.locks.request) {
+        await new Promise((held) => {
+            navigator.locks.request('beatduel-save', () => new Promise((release) => {
+                Module.beatduelReleaseSave = release;
+                held();
+            }));
+        });
+    }
+    const error = await new Promise((resolve) => FS.syncfs(true, resolve));
+    if (!error) return 0;
+    stringToUTF8(String(error.message || error), why, whySize);
+    return 1;
+});
+
+EM_JS(void, ReleaseSaveLock, (), {
+    const release = Module.beatduelReleaseSave;
+    Module.beatduelReleaseSave = null;
+    if (release) release();
 });
 
 // Also keeps the page's frame figures: how long each frame's work took (from the end of one
@@ -118,10 +146,11 @@ bool syncFailedSaid = false;
 void StartPage() {
     char why[256] = {};
     persisted = MountSaved(kSaveDir, why, sizeof why) == 1;
-    if (!persisted)
-        Log::Warn(std::string("progress will not be kept after this page is closed: the browser's storage cannot be used (") +
-                  why + ")");
+    const std::string cannotUse = std::string("the browser's storage cannot be used (") + why + ")";
+    if (!persisted) Log::Warn("progress will not be kept after this page is closed: " + cannotUse);
     Store::SetDataDir(kSaveDir);
+    // The game tells the player too, once, as for a save file that cannot be written.
+    if (!persisted) Store::Instance().ReportProblem(Store::Trouble::StorageRefused, cannotUse);
     StartFetching();
     InstallFilePicker();
     Store::SetAfterWrite([] {
@@ -131,10 +160,23 @@ void StartPage() {
             // Once: a full or refused storage fails every write alike. The game goes on, as
             // when the storage cannot be used at all.
             syncFailedSaid = true;
-            Log::Warn(std::string("progress will not be kept after this page is closed: the browser's storage refused it (") +
-                      error + ")");
+            const std::string refused = std::string("the browser's storage refused it (") + error + ")";
+            Log::Warn("progress will not be kept after this page is closed: " + refused);
+            Store::Instance().ReportProblem(Store::Trouble::StorageRefused, refused);
         }
     });
+    // Two tabs of the page share one save: each change is made under the save's lock on the
+    // folder as the other tabs left it (see TakeSaveLockAndRefresh).
+    Store::SetWriteGuard(
+        [] {
+            if (!persisted || syncFailedSaid) return;
+            char error[256] = {};
+            if (TakeSaveLockAndRefresh(error, sizeof error) != 0)
+                Log::Warn(std::string("the save could not be read back before a change: ") + error);
+        },
+        [] {
+            if (persisted) ReleaseSaveLock();
+        });
 }
 
 void KeepSaved() {
@@ -152,7 +194,8 @@ void Tell(const char* what, const std::string& text) { TellPage(what, text.c_str
 }  // namespace bd::web
 
 // What the page (its tests) can read between frames: the clock, and of an object by name
-// whether an active one is there, its widget rectangle in reference pixels and a slider's value.
+// whether an active one is there, its widget rectangle in reference pixels, a slider's value and
+// a text's words.
 // The text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* beatduel_probe(const char* name) {
     static std::string out;
@@ -168,6 +211,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* beatduel_probe(const char* name) {
     out = "{\"found\": true, " + clock + ", \"rect\": [" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
           std::to_string(r.w) + ", " + std::to_string(r.h) + "]";
     if (const auto* slider = obj->GetComponent<bd::Slider>()) out += ", \"value\": " + std::to_string(slider->Value());
+    if (const auto* text = obj->GetComponent<bd::Text>()) {
+        out += ", \"text\": \"";
+        for (const char c : text->text) {
+            if (c == '"' || c == '\\') out += '\\';
+            if (static_cast<unsigned char>(c) < 0x20) out += c == '\n' ? "\\n" : " ";
+            else out += c;
+        }
+        out += "\"";
+    }
     out += "}";
     return out.c_str();
 }
