@@ -668,6 +668,7 @@ namespace {
 struct InstanceState {
     std::optional<fs::path> dataDir;
     std::unique_ptr<Store> store;
+    Store::Problem folderProblem;
 };
 
 InstanceState& Global() {
@@ -694,7 +695,10 @@ std::string ImmutableUri(const fs::path& file) {
 
 Store& Store::Instance() {
     InstanceState& g = Global();
-    if (!g.store) g.store = Open(DataDir());
+    if (!g.store) {
+        g.store = Open(DataDir());
+        if (g.folderProblem.kind != Trouble::None) g.store->ReportProblem(g.folderProblem.kind, g.folderProblem.reason);
+    }
     return *g.store;
 }
 
@@ -702,6 +706,13 @@ void Store::SetDataDir(fs::path dataDir) {
     InstanceState& g = Global();
     g.dataDir = std::move(dataDir);
     g.store.reset();
+    g.folderProblem = {};
+}
+
+void Store::SetDataDirProblem(Trouble kind, std::string reason) {
+    InstanceState& g = Global();
+    g.folderProblem = {kind, reason, 0};
+    if (g.store) g.store->ReportProblem(kind, std::move(reason));
 }
 
 fs::path Store::DataDir() {

@@ -111,6 +111,9 @@ public:
     // opened elsewhere is closed, and the next Instance() opens the new folder.
     static void SetDataDir(std::filesystem::path dataDir);
     static std::filesystem::path DataDir();  // the configured folder, else DefaultDataDir()
+    // The configured folder itself keeps nothing past the run (a web page whose storage the
+    // browser refuses): the process-wide store reports this as its problem once it opens.
+    static void SetDataDirProblem(Trouble kind, std::string reason);
 
     // Told the folder each time a store is opened on disk (Open, and so Instance), before
     // anything is created there. The test programs use it to fail any test whose store would

@@ -150,7 +150,7 @@ void StartPage() {
     if (!persisted) Log::Warn("progress will not be kept after this page is closed: " + cannotUse);
     Store::SetDataDir(kSaveDir);
     // The game tells the player too, once, as for a save file that cannot be written.
-    if (!persisted) Store::Instance().ReportProblem(Store::Trouble::StorageRefused, cannotUse);
+    if (!persisted) Store::SetDataDirProblem(Store::Trouble::StorageRefused, cannotUse);
     StartFetching();
     InstallFilePicker();
     Store::SetAfterWrite([] {

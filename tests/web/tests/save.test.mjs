@@ -45,21 +45,24 @@ async function untilRewarded(page) {
   }
 }
 
-const saves = (page) => page.evaluate(() => Module.beatduelSaves ?? 0);
 
 // Week 1 costs more than the player has: the out-of-coins panel offers a video for 1000 coins,
-// which is watched to its reward (its close button skips it before then). Returns once the
-// coins are in the browser's storage and the video is closed.
-async function watchVideoForCoins(page) {
+// which is watched to its reward (its close button skips it before then). The coin box's count
+// ends on the stored balance: returns once it shows `balance`, the video closed.
+async function watchVideoForCoins(page, balance) {
   await tap(page, 'StoryModeButton');
   await tap(page, 'NextWeekButton');
   await tap(page, 'UnlockButton');
-  const before = await saves(page);
   await tap(page, 'OutOfCoinsWatchButton');
   await untilRewarded(page);
   await tapAt(page, (await waitFor(page, 'AdCloseButton')).rect);
   await waitFor(page, 'AdCloseButton', false);
-  await page.waitForFunction((n) => (Module.beatduelSaves ?? 0) > n, { timeout: 60_000 }, before);
+  const until = Date.now() + 60_000;
+  let shown;
+  while ((shown = (await probe(page, 'Coins')).text) !== String(balance)) {
+    assert.ok(Date.now() < until, `the coin box shows ${shown}, not the ${balance} stored`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
   await tap(page, 'StoryBackButton');
 }
 
@@ -71,11 +74,11 @@ test('two tabs of the page lose nothing of each other\'s progress', { timeout: 3
     await toMenu(b.page);
     const a = await open(s, '?no-sw');
     await toMenu(a.page);
-    await watchVideoForCoins(a.page);
+    await watchVideoForCoins(a.page, 1000);
     await b.page.bringToFront();
-    await watchVideoForCoins(b.page);
+    await watchVideoForCoins(b.page, 2000);
     await a.page.bringToFront();
-    await watchVideoForCoins(a.page);
+    await watchVideoForCoins(a.page, 3000);
     await screenshot(a.page, 'save-two-tabs');
     const { saved } = await savedProgress(s);
     assert.equal(saved.Coins, 3000, JSON.stringify(saved));
