@@ -78,6 +78,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Leaving the game mid-battle pauses it (the pause panel, without its sound).
+    void OnApplicationFocus(bool hasFocus) override;
     void OnDestroy() override;
 
     // ui_manager_hints.cpp: the first-play hints (when to tap, holds, the health bar), each shown

@@ -205,6 +205,52 @@ TEST_F(Hud, ThePausesClickPlaysThroughThePauseWhileTheSongAndTheBattlesSoundsHol
     EXPECT_GT(Voices().Time(), voice);
 }
 
+// A notification, another app or a locked screen mid-song: the battle pauses with its panel and
+// the music holds; coming back leaves it paused (the player resumes when ready), and then the
+// notes and the music go on in step, with no miss charged for the time away. Before the start
+// panel's tap nothing pauses.
+TEST_F(Hud, LeavingTheGameMidSongPausesItAndTheMusicHoldsUntilThePlayerResumes) {
+    Load({{3000, 0}, {4000, 1}}, 8);
+    Action(InputEvent::Kind::FocusLost, "");
+    EXPECT_FALSE(Ui().pausePanel->ActiveSelf()) << "before the start there is nothing to pause";
+    Action(InputEvent::Kind::FocusGained, "");
+    StartAndWaitForMusic();
+    ASSERT_TRUE(RunUntil([&] { return Gm().SongTime() >= 2.0; }, 200));
+    const float health = Ui().scoreBar->Value();
+    Action(InputEvent::Kind::FocusLost, "");
+    EXPECT_TRUE(Ui().pausePanel->ActiveSelf());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(Audio::Paused());
+    EXPECT_FALSE(Engine::Get().Focused());
+    const double voice = Voices().Time(), song = Gm().SongTime();
+    Frames(600);  // ten seconds away: past both notes
+    Action(InputEvent::Kind::FocusGained, "");
+    Frames(60);
+    EXPECT_TRUE(Ui().pausePanel->ActiveSelf()) << "back: the panel waits for the player";
+    EXPECT_TRUE(Audio::Paused());
+    EXPECT_EQ(Voices().Time(), voice);
+    EXPECT_EQ(Gm().SongTime(), song);
+    EXPECT_EQ(Ui().scoreBar->Value(), health) << "no miss for the time away";
+
+    Action(InputEvent::Kind::ActionDown, "pause");  // the panel's resume
+    Action(InputEvent::Kind::ActionUp, "pause");
+    EXPECT_FALSE(Ui().pausePanel->ActiveSelf());
+    EXPECT_FALSE(Audio::Paused());
+    for (auto [lane, at] : {std::pair{0, 3.0}, std::pair{1, 4.0}}) {
+        ASSERT_TRUE(WaitForArrowAt(lane, 0));
+        EXPECT_NEAR(Voices().Time(), at, 0.5 / 60 + 1e-6) << "lane " << lane;
+    }
+
+    // Away again while already paused by the player: still one pause, resumed by one tap.
+    Ui().PauseBtnClicked();
+    Action(InputEvent::Kind::FocusLost, "");
+    Action(InputEvent::Kind::FocusGained, "");
+    Ui().ResumeBtnClicked();
+    Frame();
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(Audio::Paused());
+}
+
 // However the bar gets to 200 while the pause panel shows, the revive count-down waits for the
 // resume: it never hides the HUD under the panel, and its end never lets the song run behind it.
 TEST_F(Hud, RunningOutOfHealthWhilePausedWaitsForTheResume) {

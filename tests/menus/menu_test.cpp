@@ -803,6 +803,36 @@ TEST_F(Menu, TheCoinBoxEndsOnTheStoredBalanceWhateverCountsOverlap) {
         Frames(3100);
         EXPECT_EQ(L().coins->text, stored) << c.what;
     }
+// Outside a battle, leaving the game pauses the menu's music and coming back resumes it where it
+// was; the menu itself stays as it was and keeps its time running.
+TEST_F(Menu, LeavingTheGamePausesTheMenusMusicAndComingBackResumesIt) {
+    auto focus = [](bool back) {
+        InputEvent e;
+        e.kind = back ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
+        Engine::Get().PushEvent(e);
+    };
+    OpenMenu();
+    AudioManager& audio = *AudioManager::instance;
+    audio.Play(roster::kMenuMusic);  // as the title leaves it: it plays on into the menu
+    AudioSource* music = nullptr;
+    for (Sound& s : audio.sounds)
+        if (s.name == roster::kMenuMusic) music = s.audioSource.Get();
+    ASSERT_TRUE(music && music->IsPlaying());
+    Frames(30);
+    ASSERT_FALSE(Audio::Paused());
+    focus(false);
+    Frame();
+    EXPECT_TRUE(Audio::Paused());
+    EXPECT_EQ(Time::timeScale, 1.0f) << "only the sound stops";
+    const double at = music->Time();
+    Frames(120);
+    EXPECT_EQ(music->Time(), at);
+    focus(true);
+    Frame();
+    EXPECT_FALSE(Audio::Paused());
+    Frames(30);
+    EXPECT_GT(music->Time(), at);
+    EXPECT_TRUE(music->IsPlaying());
 }
 
 }  // namespace

@@ -102,11 +102,17 @@ export async function waitFor(page, name, found = true, timeout = 60_000) {
   }
 }
 
-// Reference pixels (1280 x 720, origin bottom-left) to page pixels, through the game's 16:9
-// letterbox inside the canvas.
+// Reference pixels (1280 x 720, origin bottom-left) to page pixels, through the game area the
+// game reports (Module.gameArea: inside the safe area, in drawable pixels of the canvas), or
+// before its first frame the centred 16:9 area.
 export async function toPage(page, refX, refY) {
   return page.evaluate((x, y) => {
     const c = document.getElementById('canvas').getBoundingClientRect();
+    const a = Module.gameArea;
+    if (a && a.drawableW > 0 && a.drawableH > 0) {
+      const kx = c.width / a.drawableW, ky = c.height / a.drawableH;
+      return { x: c.left + (a.x + (x * a.w) / 1280) * kx, y: c.top + (a.y + ((720 - y) * a.h) / 720) * ky };
+    }
     const s = Math.min(c.width / 1280, c.height / 720);
     const ox = c.left + (c.width - 1280 * s) / 2, oy = c.top + (c.height - 720 * s) / 2;
     return { x: ox + x * s, y: oy + (720 - y) * s };
@@ -119,6 +125,27 @@ export async function screenshot(page, name) {
   const file = path.join(artefacts, `${name}.png`);
   await page.screenshot({ path: file });
   return file;
+}
+
+// The game area in page pixels: { x, y, w, h }.
+export async function gameArea(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const a = Module.gameArea;
+    const kx = c.width / a.drawableW, ky = c.height / a.drawableH;
+    return { x: c.left + a.x * kx, y: c.top + a.y * ky, w: a.w * kx, h: a.h * ky };
+  });
+}
+
+// Fails when an edge of the screenshot (its two outermost columns and rows) is mostly black: a
+// letterbox bar.
+export function assertNoBlackEdge(png, what) {
+  const black = (x, y) => png.rgb(x, y).every((v) => v <= 8);
+  const line = (n, at) => { let k = 0; for (let i = 0; i < n; i++) k += black(...at(i)); return k / n; };
+  for (const x of [0, 1, png.width - 2, png.width - 1])
+    assert.ok(line(png.height, (i) => [x, i]) < 0.5, `${what}: column ${x} is black`);
+  for (const y of [0, 1, png.height - 2, png.height - 1])
+    assert.ok(line(png.width, (i) => [i, y]) < 0.5, `${what}: row ${y} is black`);
 }
 
 // A scene drawn in the box [x0, x1) x [y0, y1) of a screenshot: many colours (to 5 bits a

@@ -46,6 +46,36 @@ TEST(Letterbox, TheWholeLayoutFitsCentredOnEveryScreenShape) {
     }
 }
 
+// A phone's notch and home indicator: the game area is the largest 16:9 area inside the safe
+// part of the screen, centred there, so no button or arrow sits under them.
+TEST(Letterbox, TheLayoutStaysInsideTheSafeArea) {
+    struct Case {
+        const char* shape;
+        int w, h;
+        SafeInsets insets;
+        int x, y, areaW, areaH;
+    };
+    const Case cases[] = {
+        {"19.5:9, notch left and right, home strip below", 2532, 1170, {141, 0, 141, 63}, 282, 0, 1968, 1107},
+        {"16:9 with a home strip: narrower, centred in the safe part", 1280, 720, {0, 0, 0, 36}, 32, 0, 1216, 684},
+        {"4:3, notch on the left only", 2048, 1536, {100, 0, 0, 0}, 100, 220, 1948, 1096},
+        {"insets eating more than half the screen are not believed", 1280, 720, {700, 0, 0, 0}, 0, 0, 1280, 720},
+        {"negative insets count as none", 1280, 720, {-20, -5, 0, 0}, 0, 0, 1280, 720},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const Letterbox b = Letterbox::Fit(c.w, c.h, c.insets);
+        EXPECT_EQ(b.x, c.x);
+        EXPECT_EQ(b.y, c.y);
+        EXPECT_EQ(b.w, c.areaW);
+        EXPECT_EQ(b.h, c.areaH);
+        EXPECT_GE(b.x, b.insets.left);
+        EXPECT_GE(b.y, b.insets.top);
+        EXPECT_LE(b.x + b.w, c.w - b.insets.right);
+        EXPECT_LE(b.y + b.h, c.h - b.insets.bottom);
+    }
+}
+
 TEST(Letterbox, WorldPointsMapAsTheCameraConvertsScreenPoints) {
     // The game places things with ScreenToWorldPoint; the painter goes the other way through
     // ScreenToDrawable. Both must agree whatever the window's shape.

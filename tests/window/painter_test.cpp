@@ -309,7 +309,7 @@ TEST_F(PaintTest, ACanvasUnderThePlayFieldIsDrawnOverTheStageAndUnderTheArrows) 
 }
 
 TEST_F(PaintTest, OnA43ScreenTheLayoutIsLetterboxedAndNothingIsCutOff) {
-    Resize(960, 720);  // game area 960 x 540 with 90-pixel bars above and below
+    Resize(960, 720);  // game area 960 x 540 with 90 pixels left over above and below
     MakeCamera();
     Box("World", {0, 0, 0}, kRed);
     GameObject& canvas = MakeCanvas();
@@ -318,8 +318,8 @@ TEST_F(PaintTest, OnA43ScreenTheLayoutIsLetterboxedAndNothingIsCutOff) {
     corner.rect.sizeDelta = {40, 40};
     corner.AddComponent<Image>().color = Color::Hex(kGreen);
     Paint();
-    EXPECT_EQ(At(480, 45), RgbOf(0x000000)) << "bar";
-    EXPECT_EQ(At(480, 675), RgbOf(0x000000)) << "bar";
+    EXPECT_EQ(At(480, 45), RgbOf(kBackground)) << "no black bar: the camera's colour reaches the edge";
+    EXPECT_EQ(At(480, 675), RgbOf(kBackground));
     EXPECT_EQ(At(480, 100), RgbOf(kBackground));
     EXPECT_EQ(At(480, 360), RgbOf(kRed));
     EXPECT_EQ(At(480 + 54 / 2 - 2, 360), RgbOf(kRed)) << "one world unit is 54 pixels here";
@@ -329,16 +329,67 @@ TEST_F(PaintTest, OnA43ScreenTheLayoutIsLetterboxedAndNothingIsCutOff) {
 }
 
 TEST_F(PaintTest, TheWorldStaysInsideTheGameArea) {
-    Resize(1560, 720);  // bars at the sides
+    Resize(1560, 720);  // 140 pixels left over at each side
     MakeCamera();
     SpriteRenderer& wide = Box("Wide", {0, 0, 0}, kRed);
     wide.size = {40, 1};
     Paint();
     EXPECT_EQ(At(140 + 5, 360), RgbOf(kRed));
-    EXPECT_EQ(At(140 - 5, 360), RgbOf(0x000000));
-    EXPECT_EQ(At(1420 + 5, 360), RgbOf(0x000000));
+    EXPECT_EQ(At(140 - 5, 360), RgbOf(kBackground));
+    EXPECT_EQ(At(1420 + 5, 360), RgbOf(kBackground));
 }
 
+// Whatever covers the whole game area (a stage, a menu backdrop, a panel's dimming) goes on to
+// the screen's edges: its sides mirrored outwards, its top and bottom rows stretched; nothing
+// smaller does, and the play field stays inside the game area.
+TEST_F(PaintTest, BackdropsReachTheEdgesOfEveryScreenShape) {
+    struct Case {
+        const char* shape;
+        int w, h;
+    };
+    for (const Case& c : {Case{"wide", 1560, 720}, Case{"4:3", 960, 720}, Case{"16:9", 1280, 720}}) {
+        SCOPED_TRACE(c.shape);
+        Engine::Get().Reset();
+        Engine::Get().SetBackend(&face);
+        Resize(c.w, c.h);
+        TwoTone pic(renderer);  // red on the left half, blue on the right (made for this renderer)
+        painter->SetPictures([&pic](const std::string& name) { return name == "two-tone" ? Picture{pic.texture, 4, 2} : Picture{}; });
+        MakeCamera();
+        SpriteRenderer& stage = Box("Stage", {0, 0, 0}, 0xffffff);
+        stage.sprite = "two-tone";
+        stage.size = {1280 / 72.0f, 10};  // the camera's whole view
+        SpriteRenderer& arrow = Box("Arrow", {0, -4.6f, 0}, kGreen);  // reaches below the view
+        arrow.size = {1, 2};
+        Paint();
+        for (int y : {0, c.h / 2, c.h - 1}) {
+            EXPECT_EQ(At(0, y), RgbOf(0xff0000)) << "left edge at y " << y;
+            EXPECT_EQ(At(c.w - 1, y), RgbOf(0x0000ff)) << "right edge at y " << y;
+        }
+        EXPECT_EQ(At(box.x + box.w / 4, 0), RgbOf(0xff0000)) << "the top row goes on upwards";
+        EXPECT_EQ(At(box.x + box.w * 3 / 4, c.h - 1), RgbOf(0x0000ff)) << "the bottom row goes on downwards";
+        // The arrow is cut at the game area's bottom edge, not drawn into what lies below it.
+        EXPECT_EQ(At(c.w / 2, box.y + box.h - 2), RgbOf(kGreen));
+        if (box.y + box.h < c.h) {
+            EXPECT_NE(At(c.w / 2, box.y + box.h + 2), RgbOf(kGreen));
+        }
+
+        // A dimming panel over the whole canvas dims the edges too; a smaller image stays put.
+        GameObject& canvas = MakeCanvas();
+        GameObject& dim = GameObject::Create("Dim", &canvas);
+        dim.rect.anchorMin = {0, 0};
+        dim.rect.anchorMax = {1, 1};
+        dim.AddComponent<Image>().color = Color::Hex(kGreen);
+        GameObject& small = Widget(canvas, "Small", {20, 360}, {40, 40});
+        small.AddComponent<Image>().color = Color::Hex(kBlue);
+        Paint();
+        EXPECT_EQ(At(0, 0), RgbOf(kGreen));
+        EXPECT_EQ(At(c.w - 1, c.h - 1), RgbOf(kGreen));
+        EXPECT_EQ(AtReference(20, 360), RgbOf(kBlue));
+        if (box.x > 2) {
+            EXPECT_EQ(At(box.x - 2, c.h / 2), RgbOf(kGreen)) << "the small image does not bleed";
+        }
+    }
+}
 
 // The faster drawing paths (alpha baked into cached copies, opaque copies without an alpha
 // channel, one clear when there are no bars) must show exactly what the earlier paths showed.
@@ -389,7 +440,7 @@ TEST_F(PaintTest, TheFasterPathsDrawTheSamePixelsAsTheEarlierOnes) {
                 worst = std::max(worst, std::abs(x - y));
             }
         EXPECT_LE(worst, 2) << "largest difference of a colour channel between the two paths";
-        EXPECT_EQ(At(640, 2), RgbOf(w == 1280 ? kBackground : 0x000000)) << "bars are black, the game area its background";
+        EXPECT_EQ(At(640, 2), RgbOf(kBackground)) << "the camera's colour fills the drawable, around the game area too";
     }
     SDL_DestroyTexture(softTex);
 }

@@ -176,8 +176,8 @@ void CheckLetterbox(const fs::path& out) {
     const Shot shot(out / "shot-4-3.png");
     ASSERT_NE(shot.s, nullptr) << IMG_GetError();
     // The window is now 960 x 720 at the top-left of the screen: a 960 x 540 game area.
-    EXPECT_TRUE(shot.Is(480, 40, 0x000000)) << std::hex << shot.At(480, 40) << " bar above";
-    EXPECT_TRUE(shot.Is(480, 680, 0x000000)) << std::hex << shot.At(480, 680) << " bar below";
+    EXPECT_TRUE(shot.Is(480, 40, 0x24143c)) << std::hex << shot.At(480, 40) << " above the game area: its background, no black bar";
+    EXPECT_TRUE(shot.Is(480, 680, 0x24143c)) << std::hex << shot.At(480, 680) << " below it";
     EXPECT_TRUE(shot.Is(480, 100, 0x24143c)) << std::hex << shot.At(480, 100) << " background";
     EXPECT_TRUE(shot.Is(375, 525, 0x2ec4b6)) << std::hex << shot.At(375, 525) << " button, scaled";
     EXPECT_GT(shot.Distinct(30, 533, 97, 600), 40) << "the lowest, leftmost widget, scaled";

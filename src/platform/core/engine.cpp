@@ -68,6 +68,7 @@ void Engine::Frame() {
         injected_.clear();
         for (const auto& e : events_) {
             if (e.kind == InputEvent::Kind::Quit) quit_ = true;
+            else if (e.kind == InputEvent::Kind::FocusLost || e.kind == InputEvent::Kind::FocusGained) TurnFocus(e.kind == InputEvent::Kind::FocusGained);
             else input_->Dispatch(e);
         }
         if (driver) driver->Input();
@@ -112,6 +113,21 @@ std::uint64_t Engine::Run(std::uint64_t maxFrames) {
     return frames;
 }
 
+void Engine::TurnFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    Log::Info(focused ? "the game is in front again" : "the game went to the background");
+    if (focused) {
+        Freeze::Release(FreezeHolder::Away);
+    } else {
+        // A finger or key let go while away never arrives: everything held is let go now,
+        // without a click.
+        input_->LetGo();
+        Freeze::Hold(FreezeHolder::Away);
+    }
+    World::Get().TellFocus(focused);
+}
+
 void Engine::Reset() {
     JoinSceneWorker();
     World::Get().Clear();
@@ -119,6 +135,7 @@ void Engine::Reset() {
     input_->Clear();
     injected_.clear();
     quit_ = false;
+    focused_ = true;
     afterFrame = nullptr;
     afterTick = nullptr;
     driver_ = nullptr;

@@ -50,6 +50,9 @@ public:
     std::uint64_t Run(std::uint64_t maxFrames = 0);
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
+    // False from a FocusLost event until the FocusGained that follows (the game is behind
+    // something else; its sound is held by FreezeHolder::Away meanwhile).
+    bool Focused() const { return focused_; }
 
     // While set (not owned), frames follow the driver: the face is still polled (a quit still
     // quits) and still draws, but its clock and input are not used.
@@ -89,8 +92,10 @@ public:
 private:
     Engine();
     void Tick();  // steps 4 to 9
+    void TurnFocus(bool focused);  // FocusLost / FocusGained
     std::vector<InputEvent> events_, injected_;
     bool quit_ = false;
+    bool focused_ = true;
     TickDriver* driver_ = nullptr;
     std::unique_ptr<UiInput> input_;  // where the frame's input events go (ui_input.cpp)
 };

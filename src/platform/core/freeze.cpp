@@ -8,19 +8,22 @@ namespace bd::Freeze {
 
 namespace {
 
-constexpr const char* kNames[] = {"pause", "revive", "ad", "loading", "tool", "hint"};
+constexpr const char* kNames[] = {"pause", "revive", "ad", "loading", "tool", "hint", "away"};
 constexpr unsigned kCount = sizeof kNames / sizeof kNames[0];
-static_assert(kCount == static_cast<unsigned>(FreezeHolder::Hint) + 1, "a name for every holder");
+static_assert(kCount == static_cast<unsigned>(FreezeHolder::Away) + 1, "a name for every holder");
 
 unsigned held = 0;  // one bit per holder
 
 unsigned Bit(FreezeHolder who) { return 1u << static_cast<unsigned>(who); }
 
+// Away stops the sound only: a menu in the background keeps its time.
+unsigned TimeHolders() { return held & ~Bit(FreezeHolder::Away); }
+
 // The game's time scale and audio pause follow the set of holders, and nothing else.
 void Apply() {
-    const bool frozen = held != 0;
-    Time::timeScale = frozen ? 0.0f : 1.0f;
-    if (Audio::Paused() != frozen) Audio::SetPause(frozen);
+    Time::timeScale = TimeHolders() != 0 ? 0.0f : 1.0f;
+    const bool silent = held != 0;
+    if (Audio::Paused() != silent) Audio::SetPause(silent);
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ void Release(FreezeHolder who) {
 
 bool Holds(FreezeHolder who) { return (held & Bit(who)) != 0; }
 
-bool Frozen() { return held != 0; }
+bool Frozen() { return TimeHolders() != 0; }
 
 std::string Holders() {
     std::string out;

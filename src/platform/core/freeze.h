@@ -24,13 +24,15 @@ enum class FreezeHolder : unsigned {
     Loading,  // a loading panel while the next scene loads
     Tool,     // a tool scene's own freeze button (the ads test)
     Hint,     // a first-play hint waiting for the player's tap
+    Away,     // the game is behind something else: its sound stops (its time runs on; a battle
+              // holds Pause too, so its time stops with the panel)
 };
 
 namespace Freeze {
 void Hold(FreezeHolder who);
 void Release(FreezeHolder who);
 bool Holds(FreezeHolder who);
-// True while any holder remains.
+// True while scaled time stands still: any holder but Away remains.
 bool Frozen();
 // The holders, for logs: "pause+ad", or "none".
 std::string Holders();

@@ -21,6 +21,9 @@ struct InputEvent {
         ActionDown,   // a named action (keyboard, script): "left", "down", "up", "right", "pause", "submit"
         ActionUp,
         ClickNamed,   // a script's click on the active button whose object is called `name`
+        FocusLost,    // the game went behind something else: a window lost focus or was
+                      // minimised, a page was hidden, blurred or turned to portrait
+        FocusGained,  // ... and is in front again
         Quit,
     };
     Kind kind = Kind::Quit;

@@ -134,6 +134,10 @@ public:
     virtual void OnTriggerEnter2D(Collider2D&) {}
     virtual void OnTriggerExit2D(Collider2D&) {}
     virtual void OnDestroy() {}
+    // The game went behind something else (false) or came back to the front (true): another
+    // app, a notification, a locked screen, a minimised window. Told to started, enabled
+    // behaviours of active objects, as the focus event is handled (frame step 3).
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
     // Runs the routine at once up to its first wait; the engine resumes it between frames.
     // A hidden object cannot start routines (logged; the handle is empty).

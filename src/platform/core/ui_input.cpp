@@ -257,8 +257,18 @@ void UiInput::Dispatch(const InputEvent& e) {
             break;
         }
         case InputEvent::Kind::Quit:
+        case InputEvent::Kind::FocusLost:
+        case InputEvent::Kind::FocusGained:
             break;  // the frame loop's own
     }
+}
+
+void UiInput::LetGo() {
+    for (auto& [pointer, b] : pointerButtons_)
+        if (b) b->Release(false);
+    for (auto& [name, b] : actionButtons_)
+        if (b) b->Release(false);
+    Clear();
 }
 
 void UiInput::Clear() {

@@ -16,10 +16,12 @@ namespace bd {
 
 class UiInput {
 public:
-    // Every kind but Quit, which the frame loop keeps for itself.
+    // Every kind but Quit and the focus events, which the frame loop keeps for itself.
     void Dispatch(const InputEvent& e);
     // Forgets every held button and drag (a reset).
     void Clear();
+    // Lets go of every held button without a click, and of every drag (the game went away).
+    void LetGo();
 
 private:
     std::vector<std::pair<int, Ref<Button>>> pointerButtons_;          // finger -> held button

@@ -79,6 +79,16 @@ void World::UpdateAll() {
     }
 }
 
+void World::TellFocus(bool hasFocus) {
+    behaviours.Compact();
+    const size_t n = behaviours.items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours.items[i];
+        if (!b || !b->started_ || !b->enabled || !b->Owner()->ActiveInHierarchy()) continue;
+        b->OnApplicationFocus(hasFocus);
+    }
+}
+
 // ---- destruction ----
 
 void World::CallDestroy(GameObject& obj) {

@@ -101,6 +101,8 @@ public:
     // Frame steps.
     void StartNew();
     void UpdateAll();
+    // OnApplicationFocus of every started, enabled behaviour of an active object.
+    void TellFocus(bool hasFocus);
     void ResumeRoutines();
     void DestroyPending();
     void TriggerPass();

@@ -81,6 +81,15 @@ std::string ParseWait(const std::string& rest, ScriptLine& l) {
     return {};
 }
 
+// away / back: the game goes behind something else (another app, a locked screen) and returns.
+std::string ParseFocus(const std::string& action, const std::string& rest, ScriptLine& l) {
+    l.event.kind = action == "away" ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained;
+    if (!Words(rest).empty()) return action + " takes nothing after it, got '" + Trimmed(rest) + "'";
+    return {};
+}
+std::string ParseAway(const std::string& rest, ScriptLine& l) { return ParseFocus("away", rest, l); }
+std::string ParseBack(const std::string& rest, ScriptLine& l) { return ParseFocus("back", rest, l); }
+
 std::string ParseQuit(const std::string& rest, ScriptLine& l) {
     l.event.kind = InputEvent::Kind::Quit;
     if (!Words(rest).empty()) return "quit takes nothing after it, got '" + Trimmed(rest) + "'";
@@ -95,6 +104,8 @@ const std::vector<ScriptAction>& ScriptActions() {
         {"press", "<left|down|up|right|pause|submit>", ParsePress},
         {"release", "<left|down|up|right|pause|submit>", ParseRelease},
         {"wait", "<object name> [<timeout seconds>]", ParseWait},
+        {"away", "", ParseAway},
+        {"back", "", ParseBack},
         {"quit", "", ParseQuit},
     };
     return actions;

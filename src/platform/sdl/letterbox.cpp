@@ -8,16 +8,25 @@
 
 namespace bd {
 
-Letterbox Letterbox::Fit(int dw, int dh) {
+Letterbox Letterbox::Fit(int dw, int dh, SafeInsets insets) {
     Letterbox b;
     b.drawableW = std::max(dw, 1);
     b.drawableH = std::max(dh, 1);
+    // Insets that would leave less than half the screen are not believed (a page reporting
+    // nonsense must not shrink the game to nothing).
+    insets.left = std::max(insets.left, 0);
+    insets.right = std::max(insets.right, 0);
+    insets.top = std::max(insets.top, 0);
+    insets.bottom = std::max(insets.bottom, 0);
+    if (insets.left + insets.right > b.drawableW / 2 || insets.top + insets.bottom > b.drawableH / 2) insets = {};
+    b.insets = insets;
+    const int safeW = b.drawableW - insets.left - insets.right, safeH = b.drawableH - insets.top - insets.bottom;
     const float refW = Canvas::kReferenceResolution.x, refH = Canvas::kReferenceResolution.y;
-    const float scale = std::min(b.drawableW / refW, b.drawableH / refH);
-    b.w = std::clamp(static_cast<int>(std::lround(refW * scale)), 1, b.drawableW);
-    b.h = std::clamp(static_cast<int>(std::lround(refH * scale)), 1, b.drawableH);
-    b.x = (b.drawableW - b.w) / 2;
-    b.y = (b.drawableH - b.h) / 2;
+    const float scale = std::min(static_cast<float>(safeW) / refW, static_cast<float>(safeH) / refH);
+    b.w = std::clamp(static_cast<int>(std::lround(refW * scale)), 1, safeW);
+    b.h = std::clamp(static_cast<int>(std::lround(refH * scale)), 1, safeH);
+    b.x = insets.left + (safeW - b.w) / 2;
+    b.y = insets.top + (safeH - b.h) / 2;
     return b;
 }
 

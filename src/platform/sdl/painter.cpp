@@ -194,16 +194,11 @@ void Painter::DrawFrame(const Letterbox& box) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const SDL_Rect area{box.x, box.y, box.w, box.h};
     const SDL_Color bg = camera_ ? ToSdl(camera_->background) : SDL_Color{0, 0, 0, 255};
-    if (!oldPaths_ && box.x == 0 && box.y == 0 && box.w == box.drawableW && box.h == box.drawableH) {
-        // No bars: one clear in the background colour covers everything.
-        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        SDL_RenderClear(renderer_);
-    } else {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(renderer_, &area);
-    }
+    // The camera's colour reaches the drawable's edges, around the game area too: a screen of
+    // another shape than 16:9 shows no black bars.
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    if (oldPaths_) SDL_RenderFillRect(renderer_, &area);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, &area);
 
@@ -352,6 +347,7 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
             const SDL_Rect dst{static_cast<int>(std::lround(c.x - w / 2)), static_cast<int>(std::lround(c.y - h / 2)),
                                static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
             Copy(pic, nullptr, dst, tint, dst.w, dst.h, 1, false);
+            Bleed(&pic, {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)}, sr.color);
             return;
         }
         const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
@@ -370,6 +366,7 @@ void Painter::DrawSprite(const GameObject& g, const SpriteRenderer& sr) {
         const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
         const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
         FillRect({x0, y0, x1 - x0, y1 - y0}, flat);
+        if (sr.sprite.empty()) Bleed(nullptr, {x0, y0, x1 - x0, y1 - y0}, flat);
     } else {
         FillQuad(q, flat);
     }
@@ -618,7 +615,81 @@ void Painter::DrawImage(const GameObject& g, const Image& img, const Rect& ref) 
     // A button tints the image on its own object: disabled, pressed or normal.
     if (const auto* b = g.GetComponent<Button>())
         c = Mul(c, !b->interactable ? b->disabledColor : b->IsPressed() ? b->pressedColor : b->normalColor);
-    DrawPictureRect(img.sprite, c, box_.ToDrawable(ref), img.fillAmount, false, img.preserveAspect, img.placeholder);
+    const Rect d = box_.ToDrawable(ref);
+    DrawPictureRect(img.sprite, c, d, img.fillAmount, false, img.preserveAspect, img.placeholder);
+    if (img.fillAmount >= 1 && !img.preserveAspect && c.a > 0) {
+        const Picture pic = FindPicture(img.sprite);
+        Bleed(pic ? &pic : nullptr, d, pic || img.sprite.empty() ? c : Placeholder(c, img.placeholder));
+    }
+}
+
+bool Painter::CoversGameArea(const Rect& d) const {
+    return d.x <= static_cast<float>(box_.x) + 1 && d.y <= static_cast<float>(box_.y) + 1 &&
+           d.x + d.w >= static_cast<float>(box_.x + box_.w) - 1 && d.y + d.h >= static_cast<float>(box_.y + box_.h) - 1;
+}
+
+void Painter::Bleed(const Picture* pic, const Rect& d, Color c) {
+    if (box_.Whole() || !CoversGameArea(d) || c.a <= 0) return;
+    const int W = box_.drawableW, H = box_.drawableH;
+    // What was drawn of it: the part inside the game area (the rest was clipped).
+    const int x0 = std::clamp(static_cast<int>(std::lround(d.x)), box_.x, box_.x + box_.w);
+    const int x1 = std::clamp(static_cast<int>(std::lround(d.x + d.w)), box_.x, box_.x + box_.w);
+    const int y0 = std::clamp(static_cast<int>(std::lround(d.y)), box_.y, box_.y + box_.h);
+    const int y1 = std::clamp(static_cast<int>(std::lround(d.y + d.h)), box_.y, box_.y + box_.h);
+    if (x0 <= 0 && y0 <= 0 && x1 >= W && y1 >= H) return;
+    // Around the picture, at the sides: its own edges mirrored outwards (the strip along each
+    // side, flipped, as wide as the space to fill), so that skies, floors and buildings run on
+    // past the seam without a break. Above and below: its top and bottom rows stretched, so the
+    // sky and the floor go on without repeating what stands on them; the corners likewise. The
+    // strips start one texel in, as filtering at a texture's very edge blends in what lies
+    // beyond it.
+    const int pw = pic ? pic->width : 1, ph = pic ? pic->height : 1;
+    const int in = pw > 2 && ph > 2 ? 1 : 0;
+    const float kx = static_cast<float>(pw) / std::max(d.w, 1.0f), ky = static_cast<float>(ph) / std::max(d.h, 1.0f);
+    auto texels = [](float pixels, float k, int most) { return std::clamp(static_cast<int>(std::lround(pixels * k)), 0, most); };
+    // The texels of the picture that lie outside the drawn part, on each side.
+    const int hidL = texels(static_cast<float>(x0) - d.x, kx, pw / 2), hidR = texels(d.x + d.w - static_cast<float>(x1), kx, pw / 2);
+    const int hidT = texels(static_cast<float>(y0) - d.y, ky, ph / 2), hidB = texels(d.y + d.h - static_cast<float>(y1), ky, ph / 2);
+    const int srcL = hidL + in, srcR = pw - hidR - in;  // the drawn columns, less the edge texel
+    const int l = std::clamp(static_cast<int>(std::lround(static_cast<float>(x0) * kx)), 1, std::max(srcR - srcL, 1));
+    const int r = std::clamp(static_cast<int>(std::lround(static_cast<float>(W - x1) * kx)), 1, std::max(srcR - srcL, 1));
+    struct Piece {
+        SDL_Rect dst, src;
+        int flip;
+    };
+    constexpr int kH = SDL_FLIP_HORIZONTAL;
+    const int top = hidT + in, bottom = std::max(ph - 1 - hidB - in, top), rows = bottom - top + 1;
+    const int cols = std::max(srcR - srcL, 1);
+    const Piece pieces[] = {
+        {{0, y0, x0, y1 - y0}, {srcL, top, l, rows}, kH},
+        {{x1, y0, W - x1, y1 - y0}, {srcR - r, top, r, rows}, kH},
+        {{x0, 0, x1 - x0, y0}, {srcL, top, cols, 1}, 0},
+        {{x0, y1, x1 - x0, H - y1}, {srcL, bottom, cols, 1}, 0},
+        {{0, 0, x0, y0}, {srcL, top, l, 1}, kH},
+        {{x1, 0, W - x1, y0}, {srcR - r, top, r, 1}, kH},
+        {{0, y1, x0, H - y1}, {srcL, bottom, l, 1}, kH},
+        {{x1, y1, W - x1, H - y1}, {srcR - r, bottom, r, 1}, kH},
+    };
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color tint = ToSdl(c);
+    if (pic) {
+        SDL_SetTextureColorMod(pic->texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(pic->texture, tint.a);
+        const bool plain = pic->opaque && tint.a == 255;
+        if (plain) SDL_SetTextureBlendMode(pic->texture, SDL_BLENDMODE_NONE);
+        for (const Piece& p : pieces)
+            if (p.dst.w > 0 && p.dst.h > 0)
+                SDL_RenderCopyEx(renderer_, pic->texture, &p.src, &p.dst, 0, nullptr, static_cast<SDL_RendererFlip>(p.flip));
+        if (plain) SDL_SetTextureBlendMode(pic->texture, SDL_BLENDMODE_BLEND);
+    } else {
+        for (const Piece& p : pieces)
+            if (p.dst.w > 0 && p.dst.h > 0)
+                FillRect({static_cast<float>(p.dst.x), static_cast<float>(p.dst.y), static_cast<float>(p.dst.w), static_cast<float>(p.dst.h)}, c);
+    }
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
 void Painter::DrawSlider(const Slider& s, const Rect& ref) {

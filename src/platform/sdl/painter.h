@@ -2,9 +2,10 @@
 // Draws what the renderer and widget models hold, once a frame: the world through the main
 // camera (sprite and trail renderers under active objects, by sorting layer, then order in
 // layer, then tree order), then the canvases (by sort order, then tree order) with their images,
-// panels, sliders, button looks and texts (in the text face or the art's lettering), all inside
-// the letterboxed game area. Canvases marked `underPlayField` come between the world's layers
-// below Canvas::kPlayFieldLayer and the rest.
+// panels, sliders, button looks and texts (in the text face or the art's lettering), inside the
+// game area; backdrops (whatever covers the whole game area) reach on to the drawable's edges.
+// Canvases marked `underPlayField` come between the world's layers below
+// Canvas::kPlayFieldLayer and the rest.
 #include <SDL.h>
 
 #include <cstdint>
@@ -106,6 +107,10 @@ private:
     void DrawPictureRect(const std::string& sprite, Color c, Rect d, float fill, bool fromRight, bool preserveAspect,
                          Color placeholder = Color::Clear());
     static Color Placeholder(Color tint, Color placeholder);
+    // A backdrop (a picture or flat colour drawn at `d`, drawable pixels, covering the whole game
+    // area) carried on out to the drawable's edges, so that no screen shape shows bars.
+    void Bleed(const Picture* pic, const Rect& d, Color c);
+    bool CoversGameArea(const Rect& d) const;
     void FillRect(const Rect& d, Color c);
     void FillQuad(const Vec2 (&corners)[4], Color c);
     void OutlineQuad(const Vec2 (&corners)[4], float thickness, Color c);

@@ -91,14 +91,32 @@ public:
 
     void PollEvents(std::vector<InputEvent>& out) override {
         SDL_Event e;
+        bool turned = false;  // the game went away or came back in this poll
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateView();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.ReleaseAll(out);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateView(); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: input_.ReleaseAll(out); unfocused_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+                    default: break;
+                }
+                turned |= TellAway(out);
                 continue;
             }
             if (input_.Translate(e, out)) ToggleFullscreen();
         }
+        turned |= TellAway(out);
+#ifdef __EMSCRIPTEN__
+        // The page silenced the sound when it was hidden: it plays again one frame after the
+        // game came back, once the pause that return brings has been handled.
+        if (!Away() && !turned) web::ResumeSound();
+#endif
         script_.Poll(Time::unscaledTime, out);
     }
 
@@ -209,17 +227,46 @@ private:
         }
     }
 
+    // Whether the game is behind something else: the window without focus, minimised or hidden;
+    // in a page also a phone held upright (the page asks to turn it sideways over the game).
+    bool Away() const {
+#ifdef __EMSCRIPTEN__
+        if (web::AskedToTurn()) return true;
+#endif
+        return unfocused_ || hidden_;
+    }
+
+    // Tells the game when it goes behind something else and when it is back (true when it did).
+    bool TellAway(std::vector<InputEvent>& out) {
+        const bool away = Away();
+        if (away == toldAway_) return false;
+        toldAway_ = away;
+        InputEvent e;
+        e.kind = away ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained;
+        out.push_back(e);
+        return true;
+    }
+
     void UpdateView() {
         int dw = 0, dh = 0, ww = 0, wh = 0;
         SDL_GetRendererOutputSize(renderer_, &dw, &dh);
         SDL_GetWindowSize(window_, &ww, &wh);
-        if (dw == box_.drawableW && dh == box_.drawableH && ww == windowW_ && wh == windowH_ && viewSet_) return;
+        SafeInsets insets;
+#ifdef __EMSCRIPTEN__
+        const web::Insets safe = web::SafeArea(dw, dh);
+        insets = {safe.left, safe.top, safe.right, safe.bottom};
+#endif
+        if (dw == box_.drawableW && dh == box_.drawableH && ww == windowW_ && wh == windowH_ && insets == insets_ && viewSet_) return;
         viewSet_ = true;
         windowW_ = ww;
         windowH_ = wh;
-        box_ = Letterbox::Fit(dw, dh);
+        insets_ = insets;
+        box_ = Letterbox::Fit(dw, dh, insets);
         ApplyScreenSize(box_);
         input_.SetView(ww, wh, box_);
+#ifdef __EMSCRIPTEN__
+        web::TellGameArea(box_.x, box_.y, box_.w, box_.h, box_.drawableW, box_.drawableH);
+#endif
     }
 
     void ToggleFullscreen() {
@@ -238,12 +285,14 @@ private:
     InputTranslator input_;
     FrameClock clock_;
     Letterbox box_;
+    SafeInsets insets_;
     int windowW_ = 0, windowH_ = 0;
     bool viewSet_ = false;
     int refreshRate_ = 60;
     std::unique_ptr<WindowPictures> pictures_;
     ScriptPlayer script_;
     bool firstFrameTold_ = false;
+    bool unfocused_ = false, hidden_ = false, toldAway_ = false;
     std::uint64_t rescaleSince_ = 0;
     float rescaleScale_ = 0;
     SceneChangeFrames changes_;

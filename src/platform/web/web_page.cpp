@@ -138,6 +138,27 @@ EM_JS(void, TellPage, (const char* what, const char* text), {
     if (Module.onGameEvent) Module.onGameEvent(UTF8ToString(what), UTF8ToString(text));
 });
 
+// The page keeps `Module.safeArea` ({left, top, right, bottom} in CSS pixels) up to date.
+EM_JS(void, ReadSafeArea, (int drawableW, int drawableH, int* out), {
+    const a = Module.safeArea || {};
+    const c = Module.canvas;
+    const kx = c && c.clientWidth > 0 ? drawableW / c.clientWidth : 1;
+    const ky = c && c.clientHeight > 0 ? drawableH / c.clientHeight : 1;
+    const px = (v, k) => Math.max(0, Math.round((Number(v) || 0) * k));
+    HEAP32[(out >> 2) + 0] = px(a.left, kx);
+    HEAP32[(out >> 2) + 1] = px(a.top, ky);
+    HEAP32[(out >> 2) + 2] = px(a.right, kx);
+    HEAP32[(out >> 2) + 3] = px(a.bottom, ky);
+});
+
+EM_JS(void, WriteGameArea, (int x, int y, int w, int h, int dw, int dh), {
+    Module.gameArea = { x: x, y: y, w: w, h: h, drawableW: dw, drawableH: dh };
+});
+
+EM_JS(int, PageAskedToTurn, (), { return Module.askedToTurn && Module.askedToTurn() ? 1 : 0; });
+
+EM_JS(void, PageResumeSound, (), { if (Module.resumeSound) Module.resumeSound(); });
+
 bool persisted = false;
 bool syncFailedSaid = false;
 
@@ -190,6 +211,18 @@ void KeepSaved() {
 void WaitForAnimationFrame() { NextAnimationFrame(); }
 
 void Tell(const char* what, const std::string& text) { TellPage(what, text.c_str()); }
+
+bool AskedToTurn() { return PageAskedToTurn() != 0; }
+
+void ResumeSound() { PageResumeSound(); }
+
+Insets SafeArea(int drawableW, int drawableH) {
+    int v[4] = {};
+    ReadSafeArea(drawableW, drawableH, v);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+void TellGameArea(int x, int y, int w, int h, int drawableW, int drawableH) { WriteGameArea(x, y, w, h, drawableW, drawableH); }
 
 }  // namespace bd::web
 

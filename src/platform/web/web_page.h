@@ -27,5 +27,22 @@ void WaitForAnimationFrame();
 // Tells the page a named event with a text (the page's tests and figures read these).
 void Tell(const char* what, const std::string& text);
 
+// The page's safe area (its CSS env(safe-area-inset-*): a phone's notch, rounded corners and
+// home-indicator strip) as insets in the canvas's drawable pixels.
+struct Insets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+Insets SafeArea(int drawableW, int drawableH);
+
+// True while the page asks the player to turn a phone held upright sideways (it covers the game).
+bool AskedToTurn();
+
+// The page stops the sound at once when it is hidden (frames stop then, so the game cannot);
+// the game lets it play again once it has paused what should stay paused.
+void ResumeSound();
+
+// Tells the page where the game area sits in the canvas (drawable pixels), for its tests.
+void TellGameArea(int x, int y, int w, int h, int drawableW, int drawableH);
+
 }  // namespace bd::web
 #endif

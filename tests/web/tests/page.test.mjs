@@ -1,10 +1,10 @@
-// The page in a phone-sized landscape browser: it loads cleanly, shows its first scene inside the
-// 16:9 letterbox, starts a battle from a tap and a key, and judges two lanes touched at once as
+// The page in a phone-sized landscape browser: it loads cleanly, shows its first scene out to the
+// page's edges, starts a battle from a tap and a key, and judges two lanes touched at once as
 // two presses.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from './png.mjs';
-import { start, open, probe, waitFor, toPage, centre, screenshot, assertDrawnScene } from '../harness.mjs';
+import { start, open, probe, waitFor, toPage, centre, screenshot, assertDrawnScene, assertNoBlackEdge } from '../harness.mjs';
 
 test('the page loads without an error and shows its first scene in the letterbox', async () => {
   const s = await start();
@@ -22,13 +22,10 @@ test('the page loads without an error and shows its first scene in the letterbox
     assert.deepEqual(figures.problems, []);
 
     const png = PNG.read(file);
-    // 844 x 390 is wider than 16:9: the game's picture is 693 x 390 in the middle, black beside.
-    const gameW = Math.round(390 * 16 / 9), bar = Math.floor((844 - gameW) / 2);
-    for (const x of [2, bar - 3, 844 - bar + 2, 841]) {
-      for (const y of [5, 195, 385]) assert.deepEqual(png.rgb(x, y), [0, 0, 0], `letterbox at ${x},${y}`);
-    }
-    // Inside, a drawn scene: many colours, none covering most of the picture.
-    assertDrawnScene(png, bar + 2, 0, 844 - bar - 2, 390);
+    // 844 x 390 is wider than 16:9: the game area is 693 x 390 in the middle, and the consent
+    // screen's backdrop carries on beside it to the edges (no black bars).
+    assertNoBlackEdge(png, 'first scene');
+    assertDrawnScene(png, 0, 0, 844, 390);
   } finally {
     await s.close();
   }
