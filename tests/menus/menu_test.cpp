@@ -803,6 +803,8 @@ TEST_F(Menu, TheCoinBoxEndsOnTheStoredBalanceWhateverCountsOverlap) {
         Frames(3100);
         EXPECT_EQ(L().coins->text, stored) << c.what;
     }
+}
+
 // Outside a battle, leaving the game pauses the menu's music and coming back resumes it where it
 // was; the menu itself stays as it was and keeps its time running.
 TEST_F(Menu, LeavingTheGamePausesTheMenusMusicAndComingBackResumesIt) {

@@ -255,11 +255,16 @@ TEST(Script, ParsesActionsAndNamesTheBadLine) {
     EXPECT_DOUBLE_EQ(waits.lines[1].waitTimeout, 7.5);
     EXPECT_EQ(ParseScript("0 wait X 0\n").error, "script line 1: a wait's timeout must be positive seconds");
     EXPECT_EQ(ParseScript("0 wait\n").error, "script line 1: wait needs a name");
+    auto focus = ParseScript("1 away\n2 back\n");
+    ASSERT_TRUE(focus.error.empty()) << focus.error;
+    EXPECT_EQ(focus.lines[0].event.kind, InputEvent::Kind::FocusLost);
+    EXPECT_EQ(focus.lines[1].event.kind, InputEvent::Kind::FocusGained);
     EXPECT_EQ(ok.lines[0].action, "click");
     EXPECT_EQ(ok.lines[0].lineNumber, 3);
     const std::string lanes = "left, down, up, right, pause, submit";
     const std::pair<const char*, std::string> bad[] = {
-        {"1 jump\n", "script line 1: unknown action 'jump' (click, press, release, wait, quit)"},
+        {"1 jump\n", "script line 1: unknown action 'jump' (click, press, release, wait, away, back, quit)"},
+        {"1 away now\n", "script line 1: away takes nothing after it, got 'now'"},
         {"\nsoon quit\n", "script line 2: 'soon' is not a time in seconds"},
         {"1 press\n", "script line 1: press needs one of " + lanes},
         {"1 press sideways\n", "script line 1: 'sideways' is not one of " + lanes},
