@@ -56,6 +56,19 @@ void SetReducedMotion(bool on) { SetFlag(kReducedMotion, on); }
 bool LaneShapes() { return Flag(kLaneShapes); }
 void SetLaneShapes(bool on) { SetFlag(kLaneShapes, on); }
 
+bool LaneButtonsSplit(float screenAspect) {
+    const std::string stored = Store::Instance().GetString(kLaneButtons);
+    if (stored == "split") return true;
+    if (stored == "together") return false;
+    return screenAspect > kSplitFromAspect;
+}
+void SetLaneButtonsSplit(bool split) { Store::Instance().SetString(kLaneButtons, split ? "split" : "together"); }
+
+int DrawingScale() {
+    const std::int32_t v = Store::Instance().GetInt(kDrawingScale);
+    return v >= 1 && v <= 4 ? v : kDefaultDrawingScale;
+}
+
 bool HintSeen(Hint hint) { return (Store::Instance().GetInt(kHintsSeen) & static_cast<std::int32_t>(hint)) != 0; }
 void SetHintSeen(Hint hint) {
     Store& store = Store::Instance();

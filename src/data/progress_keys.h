@@ -39,7 +39,9 @@ inline constexpr std::string_view kKeptNames[] = {kCoins,
                                                   settings::kMuted,
                                                   settings::kReducedMotion,
                                                   settings::kLaneShapes,
-                                                  settings::kHintsSeen};
+                                                  settings::kHintsSeen,
+                                                  settings::kLaneButtons,
+                                                  settings::kDrawingScale};
 // Whether the game writes `key`: a name above, "week<N>", or a best score ("<N>Score",
 // "<song>Score").
 bool IsKeptKey(std::string_view key);

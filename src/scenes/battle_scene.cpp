@@ -283,9 +283,12 @@ void Build() {
     controls.rect.anchorMax = {1, 1};
     GameObject* laneButtons[4];
     const bool shapes = settings::LaneShapes();
+    // Split between the thumbs or together in the middle: the player's choice, else by the
+    // screen's shape (settings page, "LaneButtons").
+    const bool split = settings::LaneButtonsSplit(Screen::aspect);
     for (int lane = 0; lane < 4; ++lane) {
         GameObject& b = Widget((std::string(kLaneNames[lane]) + "Button").c_str(), &controls, {0, 0},
-                               {kLaneX[lane], 85}, {150, 150});
+                               {LaneButtonX(lane, split), 85}, {150, 150});
         Picture(b, LanePicture(std::string("button-lane-") + kLaneNames[lane], shapes), kLaneColours[lane], 0.8f);
         b.AddComponent<Button>().actions = {kLaneNames[lane]};
         laneButtons[lane] = &b;

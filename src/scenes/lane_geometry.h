@@ -14,6 +14,13 @@ struct RatingZone {
     float top;
 };
 
+// Where the four lane buttons sit across the bottom of the screen (reference pixels, their
+// centres; 150 px wide): together in the middle, under the arrows' lanes, or split between the
+// thumbs, the left two lanes at the left edge and the right two at the right edge.
+inline constexpr float kLaneButtonsTogether[4] = {400, 560, 720, 880};
+inline constexpr float kLaneButtonsSplit[4] = {95, 255, 1025, 1185};
+inline float LaneButtonX(int lane, bool split) { return (split ? kLaneButtonsSplit : kLaneButtonsTogether)[lane & 3]; }
+
 struct LaneGeometry {
     // Inputs.
     float screenTop = 5;        // world y of the screen's top edge

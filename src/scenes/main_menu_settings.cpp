@@ -7,6 +7,7 @@
 #include "data/player_settings.h"
 #include "menus/settings_page.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/widgets.h"
 #include "scenes/scene_kit.h"
 #include "scenes/settings_rows.h"
@@ -67,6 +68,9 @@ void AddRows(settings::Rows& rows, Ref<SettingsPage> page, SettingsPage& raw) {
     raw.lastBattleButton = last.GetComponent<Button>();
     raw.lastBattleCaption = last.GetComponentInChildren<Text>();
 
+    Choice(Row(rows, "LaneButtonsRow", "Lane buttons"), kLaneButtonsButton, {"Together", "Split"},
+           [] { return bd::settings::LaneButtonsSplit(Screen::aspect) ? 1 : 0; },
+           [](int i) { bd::settings::SetLaneButtonsSplit(i == 1); });
     Choice(Row(rows, "ReducedMotionRow", "Reduced motion"), kReducedMotionButton, {"Off", "On"},
            [] { return bd::settings::ReducedMotion() ? 1 : 0; }, [](int i) { bd::settings::SetReducedMotion(i == 1); });
     Choice(Row(rows, "LaneLookRow", "Lane arrows"), kLaneLookButton, {"Colours", "Shapes"},

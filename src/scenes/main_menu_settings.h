@@ -26,6 +26,7 @@ inline constexpr const char* kEffectsVolumeText = "EffectsVolumeText";
 inline constexpr const char* kMuteButton = "MuteButton";
 inline constexpr const char* kReducedMotionButton = "ReducedMotionButton";
 inline constexpr const char* kLaneLookButton = "LaneLookButton";
+inline constexpr const char* kLaneButtonsButton = "LaneButtonsButton";
 inline constexpr const char* kShowHintsButton = "ShowHintsButton";
 inline constexpr const char* kUseLastOffsetButton = "UseLastOffsetButton";
 

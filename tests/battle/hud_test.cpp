@@ -3,7 +3,12 @@
 #include "ads/banner_ad_manager.h"
 #include "battle_fixture.h"
 #include "platform/ad_sdk_sim.h"
+#include "data/player_settings.h"
+#include "platform/camera.h"
+#include "platform/store.h"
 #include "scenes/battle_scene.h"
+#include "scenes/battle_templates.h"
+#include "scenes/lane_geometry.h"
 
 namespace bd::test {
 namespace {
@@ -62,6 +67,48 @@ TEST_F(Hud, HealthBarKeepsItsValueWithinZeroTo200) {
         else Ui().TakeDamage(3);
         EXPECT_EQ(Health(), s.to) << s.from << (s.hit ? " - 7" : " + 3");
     }
+}
+
+// The lane buttons sit split between the thumbs where the screen is wide (every phone held
+// sideways) and together in the middle elsewhere, unless the player chose on the settings page;
+// split, a tap on a button still presses its lane.
+TEST_F(Hud, TheLaneButtonsSplitBetweenTheThumbsOnWideScreensOrAsThePlayerChose) {
+    struct Case {
+        const char* what;
+        const char* stored;
+        float aspect;
+        bool split;
+    };
+    const Case cases[] = {
+        {"16:9, no choice", "", 16.0f / 9, false},
+        {"19.5:9 phone, no choice", "", 19.5f / 9, true},
+        {"4:3 tablet, no choice", "", 4.0f / 3, false},
+        {"phone, together chosen", "together", 19.5f / 9, false},
+        {"16:9, split chosen", "split", 16.0f / 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store::Instance().SetString(settings::kLaneButtons, c.stored);
+        Screen::aspect = c.aspect;
+        Load({{6000, 0}}, 10);
+        StartAndWaitForMusic();
+        for (int lane = 0; lane < 4; ++lane) {
+            const GameObject* b = Engine::Get().Find(std::string(scenes::kLaneNames[lane]) + "Button");
+            ASSERT_TRUE(b);
+            EXPECT_FLOAT_EQ(WidgetRect(*b).Center().x, scenes::LaneButtonX(lane, c.split)) << "lane " << lane;
+        }
+        const float before = Ui().scoreBar->Value();
+        const GameObject* right = Engine::Get().Find("rightButton");
+        for (auto kind : {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp}) {
+            InputEvent e;
+            e.kind = kind;
+            e.position = WidgetRect(*right).Center();
+            Engine::Get().PushEvent(e);
+        }
+        Frame();
+        EXPECT_EQ(Ui().scoreBar->Value(), before + 3) << "an empty press of the right lane";
+    }
+    Screen::aspect = 16.0f / 9;
 }
 
 TEST_F(Hud, DisplayPrototypeUiHidesAndShowsBarButtonsAndTheFourFixedArrows) {

@@ -94,6 +94,7 @@ TEST(Letterbox, WorldPointsMapAsTheCameraConvertsScreenPoints) {
     }
     Screen::width = 1280;
     Screen::height = 720;
+    Screen::aspect = 16.0f / 9.0f;
 }
 
 SDL_Event Key(Uint32 type, SDL_Scancode sc, SDL_Keycode sym = SDLK_UNKNOWN, bool repeat = false) {

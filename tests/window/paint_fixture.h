@@ -51,6 +51,7 @@ protected:
         Engine::Get().SetBackend(nullptr);
         Screen::width = 1280;
         Screen::height = 720;
+        Screen::aspect = 16.0f / 9.0f;
     }
 
     // A drawable of this size (the renderer, text and painter are made anew).

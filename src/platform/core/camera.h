@@ -8,6 +8,9 @@ namespace bd {
 struct Screen {
     static inline int width = 1280;
     static inline int height = 720;
+    // The whole screen's (window's, page's) width over its height: the game area above is 16:9
+    // inside it; what is left over shows the scene's backdrops.
+    static inline float aspect = 16.0f / 9.0f;
 };
 
 class Camera : public Component {

@@ -55,6 +55,7 @@ Vec2 Letterbox::ScreenToDrawable(Vec2 s) const {
 void ApplyScreenSize(const Letterbox& box) {
     Screen::width = box.w;
     Screen::height = box.h;
+    Screen::aspect = static_cast<float>(box.drawableW) / static_cast<float>(std::max(box.drawableH, 1));
 }
 
 }  // namespace bd
