@@ -89,7 +89,7 @@ function(web_finish)
   add_custom_target(web_content DEPENDS "${content}/stamp")
   add_dependencies(beatduel web_content)
   # The first download is made when the program links: link again when the content changes.
-  set_property(TARGET beatduel APPEND PROPERTY LINK_DEPENDS "${content}/stamp")
+  set_property(TARGET beatduel APPEND PROPERTY LINK_DEPENDS "${content}/stamp" "${CMAKE_SOURCE_DIR}/web/library-page.js")
 
   set_target_properties(beatduel PROPERTIES OUTPUT_NAME beatduel SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${out}")
@@ -103,6 +103,8 @@ function(web_finish)
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
     # SDL's audio back end calls these from its own JavaScript (a file: the names start with $).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json"
+    # The page's own versions of a few library functions (the drawing scale's cap).
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library-page.js"
     -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
     "SHELL:--preload-file ${content}/assets@/assets"
     "SHELL:--preload-file ${content}/generated@/generated"
@@ -114,4 +116,12 @@ function(web_finish)
   endforeach()
   # The installed page's icon: the player's own.
   configure_file("${CMAKE_SOURCE_DIR}/assets/art/icons/icon-player-win.svg" "${out}/icon.svg" COPYONLY)
+  # After every build: start.json (the sizes the page's download counts against) and a gzip and
+  # a brotli copy of each page file for the server to send (tools/web/finish-site.mjs).
+  find_program(BEATDUEL_NODE node REQUIRED)
+  add_custom_target(web_site ALL
+    COMMAND "${BEATDUEL_NODE}" "${CMAKE_SOURCE_DIR}/tools/web/finish-site.mjs" "${out}"
+    DEPENDS beatduel "${CMAKE_SOURCE_DIR}/tools/web/finish-site.mjs"
+    COMMENT "Finishing the page: start.json, gzip and brotli copies"
+    VERBATIM)
 endfunction()

@@ -28,9 +28,9 @@ export function chromiumPath() {
 
 // One browser with a fresh profile and one server for a test file. `profile` is kept between
 // launches of the same test file when given (a reload test needs the same storage); `hold` is
-// the server's (see serve.mjs).
-export async function start({ profile, hold } = {}) {
-  const server = await serve(site, 0, { hold });
+// the server's, as are `cut` and `isolated` (see serve.mjs).
+export async function start({ profile, hold, cut, isolated } = {}) {
+  const server = await serve(site, 0, { hold, cut, isolated });
   const userDataDir = profile ?? fs.mkdtempSync(path.join(os.tmpdir(), 'beatduel-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',

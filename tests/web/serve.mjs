@@ -13,10 +13,30 @@ const types = {
   '.css': 'text/css',
 };
 
+// Which of the encodings the browser accepts (its Accept-Encoding, "q=0" refusing one).
+function accepted(header) {
+  const out = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().split(';').map((s) => s.trim());
+    if (!name) continue;
+    const q = params.find((p) => p.startsWith('q='));
+    if (q && Number(q.slice(2)) === 0) continue;
+    out.add(name.toLowerCase());
+  }
+  return out;
+}
+
+// Each page file has a brotli and a gzip copy beside it (FILE.br, FILE.gz, made by the build):
+// a browser that accepts one gets it, with Content-Encoding saying so.
+const ENCODED = [['br', '.br'], ['gzip', '.gz']];
+
 // `hold(pathname)` (tests only) may return a promise: that file is answered once it settles.
+// `cut(pathname)` (tests only) may return a number of bytes: the answer stops after them, as a
+// network that drops mid-download. `isolated: false` leaves out the two cross-origin headers,
+// as a host that does not send them.
 // A request that cannot be read (a broken escape, a NUL) is answered 400, one that leads outside the
 // folder (by "..", or by a symbolic link inside it) 403; the server keeps serving either way.
-export function serve(root, port = 0, { hold } = {}) {
+export function serve(root, port = 0, { hold, cut, isolated = true } = {}) {
   const base = fs.realpathSync(path.resolve(root));
   const inside = (p) => p === base || p.startsWith(base + path.sep);
   const server = http.createServer(async (req, res) => {
@@ -60,18 +80,27 @@ export function serve(root, port = 0, { hold } = {}) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
+      const wanted = accepted(req.headers['accept-encoding']);
+      let encoding = null, sent = file, sentStat = stat;
+      for (const [name, ext] of ENCODED) {
+        if (!wanted.has(name)) continue;
+        try {
+          const s = fs.statSync(file + ext);
+          if (s.isFile() && s.mtimeMs >= stat.mtimeMs) { encoding = name; sent = file + ext; sentStat = s; break; }
+        } catch { /* no copy in this encoding */ }
+      }
       const headers = {
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
+        ...(isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {}),
         // Asked again every time; the tag lets an unchanged file be answered "not modified".
         'Cache-Control': 'no-cache',
-        'ETag': `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`,
+        'ETag': `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`,
+        'Vary': 'Accept-Encoding',
       };
       if (req.headers['if-none-match'] === headers.ETag) {
         res.writeHead(304, headers).end();
         return;
       }
-      fs.readFile(file, (readErr, body) => {
+      fs.readFile(sent, (readErr, body) => {
         if (readErr) {
           res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
           return;
@@ -79,8 +108,14 @@ export function serve(root, port = 0, { hold } = {}) {
         res.writeHead(200, {
           ...headers,
           'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-          'Content-Length': body.length,
+          ...(encoding ? { 'Content-Encoding': encoding } : {}),
+          'Content-Length': sentStat.size,
         });
+        const stop = cut ? cut(url.pathname) : undefined;
+        if (typeof stop === 'number') {
+          res.write(body.subarray(0, Math.min(stop, body.length)), () => res.destroy());
+          return;
+        }
         res.end(body);
       });
     });

@@ -155,6 +155,10 @@ EM_JS(void, WriteGameArea, (int x, int y, int w, int h, int dw, int dh), {
     Module.gameArea = { x: x, y: y, w: w, h: h, drawableW: dw, drawableH: dh };
 });
 
+EM_JS(void, PageDrawingScale, (int scale), {
+    if (!Module.drawingScaleFromPage) Module.drawingScale = scale;
+});
+
 EM_JS(int, PageAskedToTurn, (), { return Module.askedToTurn && Module.askedToTurn() ? 1 : 0; });
 
 EM_JS(void, PageResumeSound, (), { if (Module.resumeSound) Module.resumeSound(); });
@@ -213,6 +217,8 @@ void WaitForAnimationFrame() { NextAnimationFrame(); }
 void Tell(const char* what, const std::string& text) { TellPage(what, text.c_str()); }
 
 bool AskedToTurn() { return PageAskedToTurn() != 0; }
+
+void SetDrawingScale(int scale) { PageDrawingScale(scale); }
 
 void ResumeSound() { PageResumeSound(); }
 

@@ -41,6 +41,10 @@ bool AskedToTurn();
 // the game lets it play again once it has paused what should stay paused.
 void ResumeSound();
 
+// The most drawable pixels per CSS pixel the canvas gets (the player's drawing scale), unless
+// the page's address gave one for this visit.
+void SetDrawingScale(int scale);
+
 // Tells the page where the game area sits in the canvas (drawable pixels), for its tests.
 void TellGameArea(int x, int y, int w, int h, int drawableW, int drawableH);
 

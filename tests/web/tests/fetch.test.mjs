@@ -13,8 +13,11 @@ const later = fs.readdirSync(path.join(site, 'generated/audio')).map((f) => `gen
 const bytesOf = (f) => fs.statSync(path.join(site, f)).size;
 // The first package: the page, the program and the preloaded data, with the pieces the page
 // names (the worker's script, the manifest, the icon, the offline copy's worker).
-const firstFiles = ['index.html', 'beatduel.js', 'beatduel.wasm', 'beatduel.data', 'beatduel.worker.js',
+const firstFiles = ['index.html', 'start.json', 'beatduel.js', 'beatduel.wasm', 'beatduel.data', 'beatduel.worker.js',
   'manifest.webmanifest', 'icon.svg', 'sw.js'];
+// What a file costs on the wire: its brotli copy, which the server sends to a browser that
+// accepts it (chromium does), else the file itself.
+const sentBytes = (f) => (fs.existsSync(path.join(site, f + '.br')) ? bytesOf(f + '.br') : bytesOf(f));
 const firstPackage = firstFiles.reduce((sum, f) => sum + bytesOf(f), 0);
 const all = firstPackage + later.reduce((sum, f) => sum + bytesOf(f), 0);
 
@@ -57,14 +60,16 @@ test('the first frame needs only the first package; a battle fetches its song wi
     const first = await page.evaluate(() => window.beatduel.firstDownload);
     const firstBytes = first.reduce((sum, e) => sum + e.bytes, 0);
     console.log(`first download: ${firstBytes} bytes before the first frame (first package ${firstPackage}, all ${all})`);
-    // Every request before the first frame is a file of the first package, whole (the thread
-    // pool's workers each ask for the worker's small script).
-    // A file asked for again may come from the browser's memory (0 bytes on the wire).
+    // Every request before the first frame is a file of the first package, whole and
+    // compressed, and the program's files come once each: the thread pool's workers take the
+    // scripts from the page, not from the network. (The icon is asked for by the tab and by the
+    // manifest; a second ask may come from the browser's memory, 0 bytes on the wire.)
     const seen = new Set();
     for (const e of first) {
       const file = new URL(e.url).pathname.slice(1) || 'index.html';
       assert.ok(firstFiles.includes(file), `${file} came before the first frame`);
-      if (!seen.has(file) || e.bytes !== 0) assert.equal(e.bytes, bytesOf(file), `${file}: ${e.bytes} bytes`);
+      if (file.startsWith('beatduel.')) assert.ok(!seen.has(file), `${file} was asked for twice`);
+      if (!seen.has(file) || e.bytes !== 0) assert.equal(e.bytes, sentBytes(file), `${file}: ${e.bytes} bytes`);
       seen.add(file);
     }
     for (const f of ['index.html', 'beatduel.js', 'beatduel.wasm', 'beatduel.data'])
