@@ -114,8 +114,16 @@ function(web_finish)
   foreach(f index.html manifest.webmanifest sw.js)
     configure_file("${CMAKE_SOURCE_DIR}/web/${f}" "${out}/${f}" COPYONLY)
   endforeach()
-  # The installed page's icon: the player's own.
+  # The installed page's icon: the player's own; and the app icons as PNG (any and maskable,
+  # 192 and 512, and the 180-pixel one home screens of some phones take), rasterized by the
+  # native build (tools/icons) from the art generator's assets/art/app.
   configure_file("${CMAKE_SOURCE_DIR}/assets/art/icons/icon-player-win.svg" "${out}/icon.svg" COPYONLY)
+  foreach(png icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png apple-touch-icon.png)
+    if(NOT EXISTS "${BEATDUEL_WEB_CONTENT}/web/${png}")
+      message(FATAL_ERROR "${BEATDUEL_WEB_CONTENT}/web/${png} is missing: build the native target web_icons first (scripts/web does)")
+    endif()
+    configure_file("${BEATDUEL_WEB_CONTENT}/web/${png}" "${out}/${png}" COPYONLY)
+  endforeach()
   # After every build: start.json (the sizes the page's download counts against) and a gzip and
   # a brotli copy of each page file for the server to send (tools/web/finish-site.mjs).
   find_program(BEATDUEL_NODE node REQUIRED)

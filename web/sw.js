@@ -11,7 +11,8 @@ const CACHE = 'beatduel-v1';
 // scenes need them (each song's tracks) are copied as they pass.
 const PAGE_FILES = [
   './', 'index.html', 'start.json', 'beatduel.js', 'beatduel.wasm', 'beatduel.worker.js', 'beatduel.data',
-  'manifest.webmanifest', 'icon.svg',
+  'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-192.png',
+  'icon-maskable-512.png', 'apple-touch-icon.png',
 ];
 const pageUrls = () => PAGE_FILES.map((f) => new URL(f, self.location.href).href);
 

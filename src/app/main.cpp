@@ -3,7 +3,6 @@
 
 #include "app/commands.h"
 #ifdef __EMSCRIPTEN__
-#include "data/player_settings.h"
 #include "platform/web/web_page.h"
 #endif
 
@@ -35,7 +34,6 @@ int main(int argc, char** argv) {
     bd::app::TheProgramLine() = {argc, argv};
 #ifdef __EMSCRIPTEN__
     bd::web::StartPage();  // saved progress from the browser's storage, before anything reads it
-    bd::web::SetDrawingScale(bd::settings::DrawingScale());  // before the window is made
 #endif
     if (argc > 1) {
         for (const Command& c : kCommands) {

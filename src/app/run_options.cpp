@@ -20,6 +20,9 @@
 #include "platform/resources.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace bd::app {
 
@@ -108,6 +111,10 @@ void SetPlayerOffset(const RunOptions& o) {
     const int offsetMs = o.audioOffsetMs != RunOptions::kNoAudioOffset ? o.audioOffsetMs : SettingsPage::StoredOffsetMs();
     Audio::SetPlayerOffset(offsetMs / 1000.0);
     settings::ApplySound();
+#ifdef __EMSCRIPTEN__
+    // The canvas's most pixels per CSS pixel, before the window (the canvas) is made.
+    web::SetDrawingScale(settings::DrawingScale());
+#endif
 }
 
 }  // namespace

@@ -1014,6 +1014,37 @@ def icon_picture(kit, face_name):
     return s
 
 
+def app_icon_picture(kit, maskable):
+    """The installed page's icon (512 x 512): the player's winning face on the title's violet,
+    ringed by the four lane colours. The maskable one fills the whole square and keeps all of
+    the face inside the central circle (radius 40 %) that every launcher's mask leaves whole."""
+    s = Svg(512, 512)
+    back = s.radial([(0, "#6a48c0"), (1, "#1a1030")])
+    if maskable:
+        s.rect(0, 0, 512, 512, 0, back)
+        ring, r = 176, 112
+    else:
+        s.rect(12, 12, 488, 488, 104, back, INK, 12)
+        ring, r = 214, 142
+    lanes = ["#ff4fa3", "#33b6ff", "#ffd23f", "#3ee08f"]
+    for k, colour in enumerate(lanes):
+        a0, a1 = math.radians(k * 90 + 8), math.radians(k * 90 + 82)
+        x0, y0 = 256 + ring * math.cos(a0), 256 + ring * math.sin(a0)
+        x1, y1 = 256 + ring * math.cos(a1), 256 + ring * math.sin(a1)
+        s.path(f"M{num(x0)} {num(y0)} A{ring} {ring} 0 0 1 {num(x1)} {num(y1)}", None, colour,
+               22 if maskable else 26, 'stroke-linecap="round"')
+    face = MOODS["win"]
+    draw_head(s, kit, 256, 262, r, Face(face.eyes, face.mouth, face.brows, (0, 0), face.extra))
+    return s
+
+
+def app_icons():
+    """(name, svg) of the page's installed icons, written beside the pictures (not in the
+    manifest: the game never draws them)."""
+    player = cast()["player"]
+    return [("app-icon", app_icon_picture(player, False)), ("app-icon-maskable", app_icon_picture(player, True))]
+
+
 def portrait_picture(kit, mood):
     s = Svg(360, 360)
     pal = kit["palette"]

@@ -60,6 +60,8 @@ def build():
     files["pictures.json"] = ('{\n "referenceResolution": [1280, 720],\n "pictures": [\n  '
                               + ",\n  ".join(rows) + "\n ]\n}\n")
     files["lettering.json"] = letters.metrics()
+    for name, svg in characters.app_icons():
+        files[f"app/{name}.svg"] = svg.render()
     return files
 
 

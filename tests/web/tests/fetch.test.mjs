@@ -14,7 +14,8 @@ const bytesOf = (f) => fs.statSync(path.join(site, f)).size;
 // The first package: the page, the program and the preloaded data, with the pieces the page
 // names (the worker's script, the manifest, the icon, the offline copy's worker).
 const firstFiles = ['index.html', 'start.json', 'beatduel.js', 'beatduel.wasm', 'beatduel.data', 'beatduel.worker.js',
-  'manifest.webmanifest', 'icon.svg', 'sw.js'];
+  'manifest.webmanifest', 'icon.svg', 'sw.js', 'icon-192.png', 'icon-512.png', 'icon-maskable-192.png',
+  'icon-maskable-512.png', 'apple-touch-icon.png'];
 // What a file costs on the wire: its brotli copy, which the server sends to a browser that
 // accepts it (chromium does), else the file itself.
 const sentBytes = (f) => (fs.existsSync(path.join(site, f + '.br')) ? bytesOf(f + '.br') : bytesOf(f));

@@ -82,3 +82,37 @@ async function touch(page, points) {
   await frames(4);
   await cdp.detach();
 }
+
+test('the page can be installed: PNG and maskable icons, a description, full screen held sideways', async () => {
+  const s = await start();
+  try {
+    const { page, problems } = await open(s, '');
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'the browser would install it');
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    for (const [size, purpose] of [['192x192', 'any'], ['512x512', 'any'], ['192x192', 'maskable'], ['512x512', 'maskable']]) {
+      const icon = manifest.icons.find((i) => i.sizes === size && i.purpose === purpose && i.type === 'image/png');
+      assert.ok(icon, `a ${purpose} PNG icon of ${size}`);
+      const ok = await page.evaluate(async (src) => {
+        const img = new Image();
+        img.src = src;
+        await img.decode();
+        return [img.naturalWidth, img.naturalHeight];
+      }, icon.src);
+      assert.deepEqual(ok.map(String), size.split('x'), `${icon.src} is ${size}`);
+    }
+    assert.equal(manifest.orientation, 'landscape');
+    assert.equal(manifest.display, 'fullscreen');
+    const head = await page.evaluate(() => ({
+      description: document.querySelector('meta[name=description]')?.content,
+      touchIcon: document.querySelector('link[rel=apple-touch-icon]')?.href,
+    }));
+    assert.ok(head.description && head.description.length > 40, 'a description');
+    assert.ok(head.touchIcon, 'an apple-touch-icon');
+    assert.equal(await page.evaluate(async (u) => (await fetch(u)).status, head.touchIcon), 200);
+    assert.deepEqual(problems, []);
+  } finally {
+    await s.close();
+  }
+});
