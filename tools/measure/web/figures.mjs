@@ -8,7 +8,7 @@
 //   - Lighthouse's mobile run (its own throttling applied to the browser), with its performance
 //     score as reported and recomputed with the game's first frame as the largest paint (the
 //     canvas is no candidate for it, so Lighthouse takes the "Loading…" text instead).
-//   cd tools/measure/web && npm install && node figures.mjs [SITE_DIR]
+//   cd tools/measure/web && npm install && node figures.mjs [SITE_DIR] [--lighthouse-only]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,7 +18,7 @@ import lighthouse from 'lighthouse';
 import { serve } from '../../../tests/web/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(process.argv[2] ?? path.join(here, '../../../build-web/site'));
+const site = path.resolve(process.argv.slice(2).find((a) => !a.startsWith('--')) ?? path.join(here, '../../../build-web/site'));
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const LINK = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 5e6 / 8 };
 
@@ -72,8 +72,9 @@ async function battleFrames(browser, drawingScale) {
            workMedianMs: +q(0.5).toFixed(1), workP95Ms: +q(0.95).toFixed(1), frames: f.work.length };
 }
 
+const only = process.argv.includes('--lighthouse-only');
 try {
-  {
+  if (!only) {
     const browser = await launch();
     out.firstVisit = await startOnce(browser, '');
     // The offline copy takes the page over; its copy is complete once the worker has installed.
@@ -93,8 +94,11 @@ try {
     fs.mkdirSync(profile);
     const browser = await launch();
     const port = Number(new URL(browser.wsEndpoint()).port);
+    // A phone held sideways (the game asks a phone held upright to turn: Lighthouse's own
+    // portrait phone would measure that notice).
     const result = await lighthouse(base, { port, output: 'json', logLevel: 'error', onlyCategories: ['performance'],
-      throttlingMethod: 'devtools', maxWaitForLoad: 120_000 });
+      throttlingMethod: 'devtools', maxWaitForLoad: 120_000,
+      screenEmulation: { mobile: true, width: 844, height: 390, deviceScaleFactor: 3, disabled: false } });
     await browser.close();
     const lhr = result.lhr;
     const metric = (id) => lhr.audits[id]?.numericValue;
