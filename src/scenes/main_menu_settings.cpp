@@ -98,7 +98,8 @@ void SettingsPages(GameObject& canvas, GameObject& mainPage) {
     GameObject& panel = GameObject::Create(kSettingsPanel, nullptr, false);
     panel.AddComponent<Canvas>().sortOrder = 400;
     page.settingsPanel = &panel;
-    GameObject& box = Centred("SettingsBox", panel, {30, -30}, {960, 560});
+    // Below the coin box at the top right, which stays in view over the page.
+    GameObject& box = Centred("SettingsBox", panel, {30, -66}, {960, 560});
     layout::Picture(box, "panel-settings", kPanel).raycastTarget = false;
     settings::Rows rows{&box};
     AddRows(rows, ref, page);
