@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "battle_fixture.h"
+#include "support/run_program.h"
 
 namespace bd::test {
 namespace {
@@ -38,12 +39,9 @@ protected:
         const std::string cmd = "BEATDUEL_ASSETS='" + dir.string() + "' '" BEATDUEL_BINARY "' battle --headless --data-dir '" +
                                 (dir / "data").string() + "' --report '" + report + "' " + args + " 2>&1";
         Outcome r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        const test::ProgramRun run = test::RunShell(cmd);
+        r.status = run.status;
+        r.out = run.out;
         std::ifstream in(report);
         std::stringstream text;
         text << in.rdbuf();

@@ -12,6 +12,7 @@
 #include "battle_fixture.h"
 #include "battle/battle_replay.h"
 #include "data/replay_file.h"
+#include "support/run_program.h"
 
 namespace bd::test {
 namespace {
@@ -48,12 +49,9 @@ protected:
         const std::string cmd = "BEATDUEL_ASSETS='" + dir.string() + "' '" BEATDUEL_BINARY "' battle --headless --data-dir '" +
                                 (dir / data).string() + "' --report '" + report + "' " + args + " 2>&1";
         Ran r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        const test::ProgramRun run = test::RunShell(cmd);
+        r.status = run.status;
+        r.out = run.out;
         std::ifstream in(report);
         std::stringstream text;
         text << in.rdbuf();
@@ -63,12 +61,9 @@ protected:
     // Any command of the program, with standard output and error.
     static Ran Program(const std::string& args) {
         Ran r;
-        FILE* p = popen(("'" BEATDUEL_BINARY "' " + args + " 2>&1").c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        const test::ProgramRun run = test::RunShell(("'" BEATDUEL_BINARY "' " + args + " 2>&1"));
+        r.status = run.status;
+        r.out = run.out;
         return r;
     }
     std::string Script(const std::string& lines) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/roster.h"
+#include "support/run_program.h"
 
 namespace bd::test {
 namespace {
@@ -22,14 +23,9 @@ struct Output {
 
 Output Program(const std::string& args) {
     Output r;
-    const std::string command = std::string(BEATDUEL_BINARY) + " " + args + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const test::ProgramRun run = test::RunShell(std::string(BEATDUEL_BINARY) + " " + args + " 2>/dev/null");
+    r.status = run.status;
+    r.out = run.out;
     return r;
 }
 

@@ -16,31 +16,19 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "temp_dir.h"
+#include "support/run_program.h"
 
 namespace bd {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using test::ProgramRun;
 
 // Runs the program with arguments (already quoted for the shell); stdout only, or with its
 // messages on standard error too.
 ProgramRun Program(const std::string& args, bool withMessages = false) {
-    ProgramRun r;
-    const std::string command =
-        std::string("'") + BEATDUEL_BINARY + "' " + args + (withMessages ? " 2>&1" : " 2>/dev/null");
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::RunShell(std::string("'") + BEATDUEL_BINARY + "' " + args + (withMessages ? " 2>&1" : " 2>/dev/null"));
 }
 
 std::string Quoted(const fs::path& p) {
@@ -304,14 +292,7 @@ TEST(CommandLine, AHeadlessRunLeavesThePlayersSaveAlone) {
                             Quoted(home.path) + " '" + BEATDUEL_BINARY + "' ";
     for (const std::string args : {"battle --free-play tutorial --headless --autoplay --report -",
                                    "battle --free-play tutorial --autoplay --report -", "--headless", "--max-seconds 5"}) {
-        ProgramRun r;
-        const std::string command = env + args + " 2>&1";
-        FILE* p = popen(command.c_str(), "r");
-        ASSERT_TRUE(p);
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        pclose(p);
+        const ProgramRun r = test::RunShell(env + args + " 2>&1");
         EXPECT_NE(r.out.find("progress goes to a throw-away folder"), std::string::npos) << args << ":\n" << r.out;
         EXPECT_EQ(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << args << ":\n" << r.out;
         if (args.find("--report") != std::string::npos) {

@@ -13,28 +13,17 @@
 
 #include "../data/temp_dir.h"
 #include "import_fixtures.h"
+#include "support/run_program.h"
 
 namespace bd {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using test::ProgramRun;
 
 ProgramRun Program(const std::string& args) {
-    ProgramRun r;
-    const std::string command = std::string("'") + BEATDUEL_BINARY + "' " + args + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::RunShell(std::string("'") + BEATDUEL_BINARY + "' " + args + " 2>/dev/null");
 }
 
 std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }

@@ -11,6 +11,7 @@
 
 #include "data/progress_keys.h"
 #include "platform/store.h"
+#include "support/run_program.h"
 
 namespace bd::test {
 namespace {
@@ -37,12 +38,9 @@ protected:
         const std::string cmd = "'" BEATDUEL_BINARY "' --headless --data-dir '" + (dir / "data").string() +
                                 "' --script '" + file.string() + "' " + options + " 2>&1";
         GameRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        const test::ProgramRun run = test::RunShell(cmd);
+        r.status = run.status;
+        r.out = run.out;
         return r;
     }
     std::filesystem::path dir;
