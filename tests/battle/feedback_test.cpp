@@ -2,6 +2,7 @@
 // by unhit, and the score-and-streak line read from the battle's counts.
 #include "battle_fixture.h"
 #include "platform/engine.h"
+#include "platform/widgets.h"
 
 namespace bd::test {
 namespace {
@@ -44,6 +45,40 @@ TEST_F(Feedback, AnArrowGoingByUnhitShowsOneMissForHalfASecondAtTheRatingPlaceAn
     EXPECT_EQ(Live("rating-miss").size(), 0u);
     Frames(60);
     EXPECT_EQ(Live("rating-miss").size(), 0u) << "one miss, one picture";
+}
+
+// A rating still on screen when a panel takes the game is not drawn over or beside the panel; it
+// shows again for the rest of its half second once the game runs on. The same holds for the
+// out-of-health panel.
+TEST_F(Feedback, ARatingIsNotDrawnWhileThePauseOrOutOfHealthPanelHoldsTheGame) {
+    Load({{3000, 0}, {3400, 1}, {9000, 2}}, 12);
+    StartAndWaitForMusic();
+    ASSERT_TRUE(RunUntil([&] { return GameData::miss == 1; }, 600));
+    Frame();
+    auto shown = Live("rating-miss");
+    ASSERT_EQ(shown.size(), 1u);
+    SpriteRenderer* sprite = shown[0]->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->enabled);
+    Ui().PauseBtnClicked();
+    Frames(40);  // longer than its half second: the wait stands still under the panel
+    ASSERT_TRUE(shown[0]) << "it waits out the pause";
+    EXPECT_FALSE(sprite->enabled) << "not drawn while the pause panel shows";
+    Ui().ResumeBtnClicked();
+    Frame();
+    ASSERT_TRUE(shown[0]);
+    EXPECT_TRUE(sprite->enabled) << "the rest of its half second once the game runs on";
+
+    // Hit the next note, then run out of health while its rating shows.
+    ASSERT_TRUE(WaitForArrowAt(1, 0));
+    Press(1);
+    auto sick = Live("rating-sick");
+    ASSERT_EQ(sick.size(), 1u);
+    Ui().scoreBar->SetValue(200);
+    Frames(3);
+    ASSERT_TRUE(Ui().outOfHealthBool);
+    ASSERT_TRUE(sick[0]);
+    EXPECT_FALSE(sick[0]->GetComponent<SpriteRenderer>()->enabled) << "not drawn beside the out-of-health panel";
 }
 
 TEST_F(Feedback, TheLineShowsThePointsByTheResultFormulaAndTheHitsSinceTheLastMiss) {
