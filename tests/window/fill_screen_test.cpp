@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "display_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,14 +81,8 @@ kill $pid; wait $pid 2>/dev/null
 echo done > "$out/finished"
 )sh";
 
-bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bd::test::OnPath;
+using bd::test::ReadText;
 
 class FillScreen : public ::testing::Test {
 protected:
@@ -94,16 +90,7 @@ protected:
         for (const char* tool : {"xvfb-run", "xdotool", "import"})
             if (!OnPath(tool)) skip += std::string(skip.empty() ? "not installed: " : ", ") + tool;
         if (!skip.empty()) return;
-        out = fs::temp_directory_path() / ("beatduel-fill-screen-" + std::to_string(::getpid()));
-        fs::remove_all(out);
-        fs::create_directories(out);
-        std::ofstream(out / "drive.sh") << kDriver;
-        const std::string cmd = "timeout 900 xvfb-run -a -f '" + (out / "Xauthority").string() +
-                                "' -s '-screen 0 2400x1600x24' bash '" + (out / "drive.sh").string() + "' '" +
-                                out.string() + "' '" BEATDUEL_BINARY "' > '" + (out / "xvfb.txt").string() + "' 2>&1";
-        std::system(cmd.c_str());
-        if (!fs::exists(out / "display-started"))
-            skip = "no display could be started: xvfb-run said: " + ReadText(out / "xvfb.txt");
+        skip = bd::test::RunInDisplay("fill-screen", kDriver, "2400x1600x24", 900, out);
     }
     static void TearDownTestSuite() {
         if (out.empty()) return;

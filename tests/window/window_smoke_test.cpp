@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "display_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,14 +68,8 @@ wait $pid
 echo $? > "$out/status"
 )sh";
 
-bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bd::test::OnPath;
+using bd::test::ReadText;
 
 struct Shot {
     SDL_Surface* s = nullptr;
@@ -115,16 +111,7 @@ protected:
         for (const char* tool : {"xdotool", "import"})
             if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
         if (!missing.empty()) return;
-        out = fs::temp_directory_path() / ("beatduel-window-smoke-" + std::to_string(::getpid()));
-        fs::remove_all(out);
-        fs::create_directories(out);
-        std::ofstream(out / "drive.sh") << kDriver;
-        const std::string cmd = "timeout 600 xvfb-run -a -f '" + (out / "Xauthority").string() +
-                                "' -s '-screen 0 1280x720x24' bash '" + (out / "drive.sh").string() + "' '" +
-                                out.string() + "' '" BEATDUEL_BINARY "' > '" + (out / "xvfb.txt").string() + "' 2>&1";
-        std::system(cmd.c_str());
-        if (!fs::exists(out / "display-started"))
-            skip = "no display could be started: xvfb-run said: " + ReadText(out / "xvfb.txt");
+        skip = bd::test::RunInDisplay("window-smoke", kDriver, "1280x720x24", 600, out);
     }
     static void TearDownTestSuite() {
         // A failed run keeps its screenshots, recording and log for a look.
