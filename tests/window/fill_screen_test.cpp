@@ -49,8 +49,7 @@ start() {  # log, then the command line
   log="$1"; shift
   "$bin" "$@" > "$log" 2>&1 &
   pid=$!
-  id=$(timeout 120 xdotool search --sync --name '^Beat Duel$' | head -1)
-  if [ -z "$id" ]; then echo "the window never appeared" >> "$out/error"; kill $pid; exit 1; fi
+  await_window $pid "$log" || { kill $pid 2>/dev/null; exit 1; }
   xdotool windowmove --sync "$id" 0 0
 }
 # The start, one program per screen so that nothing moves on while it is photographed: the

@@ -36,8 +36,7 @@ touch "$out/display-started"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/heard.raw" "$bin" --demo > "$out/log.txt" 2>&1 &
 pid=$!
-id=$(timeout 120 xdotool search --sync --name '^Beat Duel$' | head -1)
-if [ -z "$id" ]; then echo "the window never appeared" > "$out/error"; kill $pid; wait $pid; exit 1; fi
+await_window $pid "$out/log.txt" || { kill $pid 2>/dev/null; wait $pid; exit 1; }
 # Every step waits for the demo's own log, not the wall clock: on a slow or busy machine any
 # step can take seconds. The waits are bounded only so that a broken run ends.
 wait_for() {
