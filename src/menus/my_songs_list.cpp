@@ -71,7 +71,11 @@ void MySongsList::ImportPicked(const std::vector<std::filesystem::path>& files) 
     importer::ImportOptions options;
     options.songsFolder = my_songs::Folder();
     const importer::ImportOutcome out = importer::Import(paths, options);
-    if (auto picker = FilePicker::Current(); picker && !out.stored.empty()) picker->FilesChanged();
+    if (auto picker = FilePicker::Current(); picker && !out.stored.empty()) {
+        std::vector<std::filesystem::path> folders;
+        for (const std::string& name : out.stored) folders.push_back(options.songsFolder / name);
+        picker->FilesChanged(folders);
+    }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     for (const std::string& line : out.lines) Log::Info("import: " + line);

@@ -150,7 +150,10 @@ public:
         if (picked.empty()) return std::nullopt;
         return std::exchange(picked, {});
     }
-    void FilesChanged() override { ++kept; }
+    void FilesChanged(const std::vector<fs::path>& folders) override {
+        ++kept;
+        keptFolders = folders;
+    }
     // The player picks these (name, content) files.
     void Pick(const std::vector<std::pair<std::string, std::string>>& files) {
         fs::create_directories(opened);
@@ -163,6 +166,7 @@ public:
     std::string accept;
     std::vector<fs::path> picked;
     int kept = 0;
+    std::vector<fs::path> keptFolders;
 };
 
 class ImportButton : public MySongsMenu {
@@ -198,6 +202,7 @@ TEST_F(ImportButton, PickedFilesBecomeASongOfTheListAndAreKept) {
     EXPECT_TRUE(Find("my:hand-test-nobody")) << "listed at once";
     EXPECT_TRUE(fs::exists(Songs() / "hand-test-nobody" / "hard.json"));
     EXPECT_EQ(picker->kept, 1) << "the page is told to keep the new files";
+    EXPECT_EQ(picker->keptFolders, std::vector<fs::path>{Songs() / "hand-test-nobody"}) << "the song's folder, no more";
     EXPECT_FALSE(fs::exists(picker->opened)) << "the picked copies are let go of";
     EXPECT_TRUE(Shown(L().messagePanel));
     EXPECT_EQ(L().messageText->text, "Imported Hand Test (hard)");

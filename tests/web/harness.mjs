@@ -121,6 +121,54 @@ export async function toPage(page, refX, refY) {
 
 export function centre(rect) { return { x: rect[0] + rect[2] / 2, y: rect[1] + rect[3] / 2 }; }
 
+// Drags the free-play list (reference pixels 40 to 540 from the bottom, 680 wide at the centre)
+// with one finger, a swipe at a time, until `name` is inside its view; returns its probe.
+export async function swipeIntoView(page, name) {
+  for (let i = 0; i < 40; i++) {
+    const p = await probe(page, name);
+    assert.ok(p.found, `${name} is not on the page`);
+    const [, y, , h] = p.rect;
+    if (y >= 40 && y + h <= 540) return p;
+    // Below the view: the finger moves up, and the list with it; above it: down.
+    const by = Math.min(340, y < 40 ? 60 - y : y + h - 520);
+    const from = y < 40 ? 110 : 470, to = y < 40 ? from + by : from - by;
+    const start = await toPage(page, 640, from);
+    await page.touchscreen.touchStart(start.x, start.y);
+    for (let k = 1; k <= 6; k++) {
+      const at = await toPage(page, 640, from + ((to - from) * k) / 6);
+      await page.touchscreen.touchMove(at.x, at.y);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    await page.touchscreen.touchEnd();
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`${name} never came into view`);
+}
+
+// A mono 16-bit WAV of silence at 8000 Hz.
+export function silentWav(file, seconds) {
+  const frames = Math.round(seconds * 8000);
+  const b = Buffer.alloc(44 + frames * 2);
+  b.write('RIFF', 0); b.writeUInt32LE(36 + frames * 2, 4); b.write('WAVEfmt ', 8);
+  b.writeUInt32LE(16, 16); b.writeUInt16LE(1, 20); b.writeUInt16LE(1, 22); b.writeUInt32LE(8000, 24);
+  b.writeUInt32LE(16000, 28); b.writeUInt16LE(2, 32); b.writeUInt16LE(16, 34); b.write('data', 36);
+  b.writeUInt32LE(frames * 2, 40);
+  fs.writeFileSync(file, b);
+}
+
+// The files of a hand-written song (tests/importer/fixtures/grid-lines: a beatmap, 16 notes on
+// its hard chart) beside 8 s of silent audio, in a folder of the test's artefacts.
+export function gridLinesSong() {
+  const folder = path.join(artefacts, 'import-grid-lines');
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  const fixture = path.join(root, 'tests/importer/fixtures/grid-lines');
+  const files = fs.readdirSync(fixture).map((f) => path.join(fixture, f));
+  silentWav(path.join(folder, 'audio.wav'), 8);
+  files.push(path.join(folder, 'audio.wav'));
+  return files;
+}
+
 export async function screenshot(page, name) {
   const file = path.join(artefacts, `${name}.png`);
   await page.screenshot({ path: file });

@@ -18,9 +18,9 @@ public:
     virtual void Open(const std::filesystem::path& folder, const std::string& accept) = 0;
     // The files picked since the last call, once they are all in the folder; nothing otherwise.
     virtual std::optional<std::vector<std::filesystem::path>> Take() = 0;
-    // Files of the data folder changed (a song was imported): keep them (the page writes its
-    // storage through).
-    virtual void FilesChanged() {}
+    // Folders of the data folder were written whole (a song was imported into each): keep them
+    // (the page writes them through to its storage, and only them).
+    virtual void FilesChanged(const std::vector<std::filesystem::path>& folders) { (void)folders; }
 };
 
 // The picker in use; none by default.

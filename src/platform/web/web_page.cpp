@@ -5,7 +5,9 @@
 
 #include <emscripten.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -95,6 +97,56 @@ EM_ASYNC_JS(int, SyncSaved, (char* why, int whySize), {
     }
     stringToUTF8(String(error.message || error), why, whySize);
     return 1;
+});
+
+// Writes only `folders` (one a line, each inside the saved folder `dir`) and the folders above
+// them to IndexedDB, under the save's lock: what this tab has inside them and differs from the
+// stored copy is written, what is stored inside them and this tab no longer has (a replaced
+// song's old files) is removed, and nothing else is touched. A copy of the whole folder would put
+// the rest of this tab's copy (its progress as it read it, perhaps before another tab saved, and
+// without the songs other tabs imported since) over what is stored. Returns 0, or 1 with the
+// error's text in `why`.
+EM_ASYNC_JS(int, SyncSavedFolders, (const char* dirPtr, const char* foldersPtr, char* why, int whySize), {
+    const dir = UTF8ToString(dirPtr);
+    const folders = UTF8ToString(foldersPtr).split(String.fromCharCode(10)).filter((f) => f.length > 0);
+    Module.beatduelSaveAttempts = (Module.beatduelSaveAttempts || 0) + 1;
+    let release = null;
+    if (navigator.locks && navigator.locks.request) {
+        await new Promise((held) => {
+            navigator.locks.request('beatduel-save', () => new Promise((r) => { release = r; held(); }));
+        });
+    }
+    try {
+        const above = new Set();
+        for (const f of folders)
+            for (let p = f.substring(0, f.lastIndexOf('/')); p.length > dir.length; p = p.substring(0, p.lastIndexOf('/')))
+                above.add(p);
+        const inside = (p) => above.has(p) || folders.some((f) => p === f || p.startsWith(f + '/'));
+        const only = (set) => {
+            const entries = {};
+            for (const key of Object.keys(set.entries)) if (inside(key)) entries[key] = set.entries[key];
+            return Object.assign({}, set, { entries: entries });
+        };
+        const mount = FS.lookupPath(dir).node.mount;
+        const error = await new Promise((resolve) => IDBFS.getLocalSet(mount, (e, local) => {
+            if (e) return resolve(e);
+            IDBFS.getRemoteSet(mount, (e2, remote) => {
+                if (e2) return resolve(e2);
+                IDBFS.reconcile(only(local), only(remote), resolve);
+            });
+        }));
+        if (!error) {
+            Module.beatduelSaves = (Module.beatduelSaves || 0) + 1;
+            return 0;
+        }
+        stringToUTF8(String(error.message || error), why, whySize);
+        return 1;
+    } catch (e) {
+        stringToUTF8(String(e.message || e), why, whySize);
+        return 1;
+    } finally {
+        if (release) release();
+    }
 });
 
 // Another tab of the page may have written the save since this one read it: before a change,
@@ -204,10 +256,22 @@ void StartPage() {
         });
 }
 
-void KeepSaved() {
+void KeepSaved(const std::vector<std::filesystem::path>& folders) {
     if (!persisted) return;
+    const std::filesystem::path save = kSaveDir;
+    std::string list;
+    for (const std::filesystem::path& f : folders) {
+        std::string p = f.lexically_normal().string();
+        while (p.size() > 1 && p.back() == '/') p.pop_back();
+        if (p.rfind(save.string() + "/", 0) != 0) {
+            Log::Warn("not kept in the browser's storage: " + p + " is outside the saved folder");
+            continue;
+        }
+        list += p + "\n";
+    }
+    if (list.empty()) return;
     char error[256] = {};
-    if (SyncSaved(error, sizeof error) != 0)
+    if (SyncSavedFolders(kSaveDir, list.c_str(), error, sizeof error) != 0)
         Log::Warn(std::string("your songs will not be kept after this page is closed: the browser's storage refused them (") +
                   error + ")");
 }

@@ -3,7 +3,9 @@
 // browser's animation frame, and saved progress lives in a folder that is kept in the browser's
 // IndexedDB. Everything else of the web face is the window face's SDL2 code.
 #ifdef __EMSCRIPTEN__
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bd::web {
 
@@ -17,9 +19,11 @@ inline constexpr const char* kSaveDir = "/save";
 // download as scenes need them (web_fetch.h).
 void StartPage();
 
-// Writes what changed in the saved folder to the browser's storage now (files written there
-// other than through the store: an imported song), waiting until it is kept.
-void KeepSaved();
+// Writes `folders` (inside the saved folder, written there other than through the store: an
+// imported song each) to the browser's storage now, waiting until they are kept. Only they are
+// written, under the save's lock: what other tabs saved meanwhile (progress, their own songs)
+// stays as they left it.
+void KeepSaved(const std::vector<std::filesystem::path>& folders);
 
 // Waits for the browser's next animation frame; returns when the page may draw again.
 void WaitForAnimationFrame();

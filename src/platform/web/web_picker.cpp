@@ -84,7 +84,7 @@ public:
         }
         return out;
     }
-    void FilesChanged() override { KeepSaved(); }
+    void FilesChanged(const std::vector<std::filesystem::path>& folders) override { KeepSaved(folders); }
 };
 
 }  // namespace

@@ -4,25 +4,12 @@
 // reload with no network.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { start, open, root, artefacts, probe, waitFor, toPage, centre, screenshot, savedProgress, LOAD_MS } from '../harness.mjs';
+import { start, open, gridLinesSong, probe, waitFor, toPage, centre, screenshot, savedProgress, LOAD_MS } from '../harness.mjs';
 
 async function tap(page, name, timeout = 60_000) {
   const p = await waitFor(page, name, true, timeout);
   const at = await toPage(page, centre(p.rect).x, centre(p.rect).y);
   await page.touchscreen.tap(at.x, at.y);
-}
-
-// A mono 16-bit WAV of silence at 8000 Hz.
-function silentWav(file, seconds) {
-  const frames = Math.round(seconds * 8000);
-  const b = Buffer.alloc(44 + frames * 2);
-  b.write('RIFF', 0); b.writeUInt32LE(36 + frames * 2, 4); b.write('WAVEfmt ', 8);
-  b.writeUInt32LE(16, 16); b.writeUInt16LE(1, 20); b.writeUInt16LE(1, 22); b.writeUInt32LE(8000, 24);
-  b.writeUInt32LE(16000, 28); b.writeUInt16LE(2, 32); b.writeUInt16LE(16, 34); b.write('data', 36);
-  b.writeUInt32LE(frames * 2, 40);
-  fs.writeFileSync(file, b);
 }
 
 // Moves the free-play list down by the keys, one a few frames apart, until `name` is inside the
@@ -47,13 +34,7 @@ async function toMySongs(page, { returning = false } = {}) {
 }
 
 test('Import brings a song into the page, which plays it and keeps it offline', { timeout: 300_000 }, async () => {
-  const folder = path.join(artefacts, 'import-grid-lines');
-  fs.rmSync(folder, { recursive: true, force: true });
-  fs.mkdirSync(folder, { recursive: true });
-  const fixture = path.join(root, 'tests/importer/fixtures/grid-lines');
-  const files = fs.readdirSync(fixture).map((f) => path.join(fixture, f));
-  silentWav(path.join(folder, 'audio.wav'), 8);
-  files.push(path.join(folder, 'audio.wav'));
+  const files = gridLinesSong();
 
   const s = await start();
   try {

@@ -1,9 +1,10 @@
-// The page's save: two tabs of the page lose nothing of each other's progress, a browser that
+// The page's save: two tabs of the page lose nothing of each other's progress (nor of a song one
+// of them imports), a browser that
 // refuses its storage is told to the player once in the game, and `progress reset` from the
 // address starts the saved progress over in the browser's storage, keeping a copy.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { start, open, probe, waitFor, toPage, centre, screenshot, savedProgress } from '../harness.mjs';
+import { start, open, probe, waitFor, toPage, centre, screenshot, savedProgress, swipeIntoView, gridLinesSong } from '../harness.mjs';
 
 async function tapAt(page, rect) {
   const at = await toPage(page, centre(rect).x, centre(rect).y);
@@ -86,6 +87,49 @@ test('two tabs of the page lose nothing of each other\'s progress', { timeout: 3
     assert.equal(saved.week0, 'unlocked');
     assert.deepEqual(a.problems, []);
     assert.deepEqual(b.problems, []);
+  } finally {
+    await s.close();
+  }
+});
+
+// A tab that imports a song keeps what another tab saved after it read the save: its song is
+// written to the browser's storage, not its stale copy of the progress.
+test('a song imported in one tab keeps the progress another tab saved meanwhile', { timeout: 300_000 }, async () => {
+  const song = 'my:grid-lines-hand-written';
+  const s = await start();
+  try {
+    // Tab B opens first, reads the save and waits on the free-play page, at My songs.
+    const b = await open(s, '?no-sw');
+    await toMenu(b.page);
+    await tap(b.page, 'FreePlayButton');
+    await waitFor(b.page, 'FreePlayBackButton');
+    // Tab A opens later and earns 1000 coins, which it saves.
+    const a = await open(s, '?no-sw');
+    await toMenu(a.page);
+    await watchVideoForCoins(a.page, 1000);
+    assert.equal((await savedProgress(s)).saved.Coins, 1000);
+    // Back in tab B, a song is imported through the file picker.
+    await b.page.bringToFront();
+    const button = await swipeIntoView(b.page, 'ImportButton');
+    const at = await toPage(b.page, centre(button.rect).x, centre(button.rect).y);
+    const [chooser] = await Promise.all([b.page.waitForFileChooser({ timeout: 30_000 }), b.page.touchscreen.tap(at.x, at.y)]);
+    const kept = await b.page.evaluate(() => Module.beatduelSaves ?? 0);
+    await chooser.accept(gridLinesSong());
+    await waitFor(b.page, song, true, 30_000);
+    await b.page.waitForFunction((n) => (Module.beatduelSaves ?? 0) > n, { timeout: 60_000 }, kept);
+    await screenshot(b.page, 'save-import-two-tabs');
+    const log = await b.page.evaluate(() => window.beatduel.log.filter((l) => /import|kept/.test(l)));
+    // A fresh tab finds A's coins and B's song.
+    const { saved } = await savedProgress(s);
+    assert.equal(saved.Coins, 1000, `tab A's coins are gone: ${JSON.stringify(saved)}\n${log.join('\n')}`);
+    assert.equal(saved.week0, 'unlocked');
+    const c = await open(s, '?no-sw');
+    await toMenu(c.page);
+    await tap(c.page, 'FreePlayButton');
+    await waitFor(c.page, 'FreePlayBackButton');
+    await swipeIntoView(c.page, song);
+    await screenshot(c.page, 'save-import-fresh-tab');
+    for (const t of [a, b, c]) assert.deepEqual(t.problems, []);
   } finally {
     await s.close();
   }
