@@ -34,7 +34,7 @@ void BM_BattleFrame60ArrowsWithTrails(benchmark::State& state) {
         GameObject& fixed = *spawner.controls[static_cast<size_t>(lane)];
         const Vec3 at{fixed.Position().x, spawner.SpawnY() + 0.16f * static_cast<float>(i), 0};
         a.SetPosition(at);
-        a.localScale = fixed.localScale;
+        a.SetLocalScale(fixed.LocalScale());
         auto* trail = a.Child(0)->GetComponent<TrailRenderer>();
         trail->time = 1.0f;
         trail->enabled = true;

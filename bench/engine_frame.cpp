@@ -45,12 +45,12 @@ void BM_HeadlessFrame(benchmark::State& state) {
     Random::Seed(3);
     for (int i = 0; i < 40; ++i) {  // fixed arrows and rating zones: four lanes of ten
         GameObject& g = GameObject::Create("fixed");
-        g.localPosition = {static_cast<float>(i % 4) * 2 - 3, 3.5f + static_cast<float>(i / 4) * 0.01f, 0};
+        g.SetLocalPosition({static_cast<float>(i % 4) * 2 - 3, 3.5f + static_cast<float>(i / 4) * 0.01f, 0});
         g.AddComponent<BoxCollider2D>().size = {1, 0.3f + 0.1f * static_cast<float>(i / 4)};
     }
     for (int i = 0; i < 100; ++i) {
         GameObject& g = GameObject::Create("arrow");
-        g.localPosition = {static_cast<float>(i % 4) * 2 - 3, -6 + 0.12f * static_cast<float>(i), 0};
+        g.SetLocalPosition({static_cast<float>(i % 4) * 2 - 3, -6 + 0.12f * static_cast<float>(i), 0});
         g.AddComponent<BoxCollider2D>();
         g.AddComponent<Rigidbody2D>();
         g.AddComponent<Rising>();

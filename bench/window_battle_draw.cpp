@@ -36,7 +36,7 @@ void BM_WindowDrawBattleFrame(benchmark::State& state) {
             const int lane = i % 4;
             GameObject& a = Instantiate(spawner.arrows[static_cast<size_t>(lane)]);
             GameObject& fixed = *spawner.controls[static_cast<size_t>(lane)];
-            a.localScale = fixed.localScale;
+            a.SetLocalScale(fixed.LocalScale());
             // Spread over the lower part of the screen, rising.
             a.SetPosition({fixed.Position().x, -4.5f + 1.4f * static_cast<float>(i / 4), 0});
             if (i % 2 == 0) {

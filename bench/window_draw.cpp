@@ -34,12 +34,12 @@ struct Stage : bench::WindowStage {
         static const char* lanes[4] = {"left", "down", "up", "right"};
         GameObject& cam = GameObject::Create("Main Camera");
         cam.tag = "MainCamera";
-        cam.localPosition = {0, 0, -10};
+        cam.SetLocalPosition({0, 0, -10});
         cam.AddComponent<Camera>();
         for (int i = 0; i < 100; ++i) {
             GameObject& g = GameObject::Create("sprite");
-            g.localPosition = {-8 + 0.16f * static_cast<float>(i), -4 + 0.08f * static_cast<float>(i % 50), 0};
-            g.localRotation = i % 5 == 0 ? 15.0f * static_cast<float>(i % 7) : 0;
+            g.SetLocalPosition({-8 + 0.16f * static_cast<float>(i), -4 + 0.08f * static_cast<float>(i % 50), 0});
+            g.SetLocalRotation(i % 5 == 0 ? 15.0f * static_cast<float>(i % 7) : 0);
             auto& sr = g.AddComponent<SpriteRenderer>();
             sr.size = {1.4f, 1.4f};
             sr.orderInLayer = i % 3;
@@ -50,7 +50,7 @@ struct Stage : bench::WindowStage {
         for (int i = 0; i < 40; ++i) {
             GameObject& g = GameObject::Create("trail");
             const float x = -6 + 0.3f * static_cast<float>(i);
-            g.localPosition = {x, 2, 0};
+            g.SetLocalPosition({x, 2, 0});
             auto& tr = g.AddComponent<TrailRenderer>();
             tr.enabled = true;
             tr.time = 1;

@@ -48,7 +48,7 @@ void ArrowController::SpawnFixedArrows() {
     for (const Ref<GameObject>& c : controls) {
         GameObject* fixed = c.Get();
         if (!fixed) continue;
-        fixed->localScale = Vec3{w * 0.125f, w * 0.125f, w * 0.125f};
+        fixed->SetLocalScale(Vec3{w * 0.125f, w * 0.125f, w * 0.125f});
         fixed->SetPosition(Vec3{fixed->Position().x, screenBoundries.y - YIndex, 0});
     }
 }
@@ -77,7 +77,7 @@ Result<GameObject*> ArrowController::MakeArrow(int lane) {
         return Error("no fixed arrow for lane " + std::to_string(lane) + " (" + std::to_string(controls.size()) +
                      " fixed arrows)");
     arrow.SetPosition(Vec3{fixed->Position().x, SpawnY(), 0});
-    arrow.localScale = fixed->localScale;
+    arrow.SetLocalScale(fixed->LocalScale());
     return &arrow;
 }
 

@@ -9,7 +9,7 @@ namespace bd {
 void radial::Start() { still = settings::ReducedMotion(); }
 
 void radial::Update() {
-    if (!still) gameObject().localRotation += 40.0f * Time::DeltaTime();
+    if (!still) gameObject().SetLocalRotation(gameObject().LocalRotation() + 40.0f * Time::DeltaTime());
 }
 
 }  // namespace bd

@@ -120,7 +120,7 @@ void AddButton(GameObject& canvas, std::string name, std::string caption, Vec2 a
 void Build(AdsTestReport& report) {
     GameObject& cam = GameObject::Create("Main Camera");
     cam.tag = "MainCamera";
-    cam.localPosition = {0, 0, -10};
+    cam.SetLocalPosition({0, 0, -10});
     cam.AddComponent<Camera>().background = Color::Hex(0x1e2438);
 
     // The SDK starter and the three managers, each on its own object as a scene would have them.

@@ -181,7 +181,7 @@ GameObject& FixedArrowObject(int lane, const LaneGeometry& g) {
     // Zones in the order an arrow meets them, so that two entered in one frame tell in that order.
     for (const RatingZone& z : g.Zones()) {
         GameObject& zone = GameObject::Create(std::string("Zone-") + z.degree, &fixed);
-        zone.localPosition = {0, (z.bottom + z.top) / 2 / s, 0};
+        zone.SetLocalPosition({0, (z.bottom + z.top) / 2 / s, 0});
         zone.AddComponent<BoxCollider2D>().size = {0.5f, (z.top - z.bottom) / s};
         auto& trigger = zone.AddComponent<ComplimentTrigger>();
         trigger.degree = z.degree;
@@ -223,7 +223,7 @@ void Build() {
     // characters and the arrows: busy stage parts behind the lanes (crowds, banners, the
     // girlfriend in the arrows' path) do not fight the arrows for the eye.
     GameObject& laneBackdrop = GameObject::Create("LaneBackdrop");
-    laneBackdrop.localPosition = {0, 0, 0};
+    laneBackdrop.SetLocalPosition({0, 0, 0});
     auto& band = laneBackdrop.AddComponent<SpriteRenderer>();
     band.sprite = "lane-backdrop";
     band.size = {9.7f, 10.0f};  // from left of the left lane to right of the right one, full height

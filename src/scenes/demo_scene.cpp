@@ -138,16 +138,16 @@ private:
 void Build(DemoReport& report) {
     GameObject& cam = GameObject::Create("Main Camera");
     cam.tag = "MainCamera";
-    cam.localPosition = {0, 0, -10};
+    cam.SetLocalPosition({0, 0, -10});
     cam.AddComponent<Camera>().background = Color::Hex(0x24143c);
 
     GameObject& gate = GameObject::Create("Gate");
-    gate.localScale = {1.5f, 3, 1};
+    gate.SetLocalScale({1.5f, 3, 1});
     gate.AddComponent<SpriteRenderer>().color = Color::Hex(0xe84a5f);
     gate.AddComponent<BoxCollider2D>();
 
     GameObject& box = GameObject::Create("Box");
-    box.localPosition = {-5, 0, 0};
+    box.SetLocalPosition({-5, 0, 0});
     box.AddComponent<SpriteRenderer>().color = Color::Hex(0x3fa9f5);
     box.GetComponent<SpriteRenderer>()->orderInLayer = 1;
     box.AddComponent<BoxCollider2D>();

@@ -152,7 +152,7 @@ void RegisterGalleryScene(std::vector<GalleryPicture> pictures, int firstPage) {
     SceneManager::Register({kGalleryScene, [pictures = std::move(pictures), firstPage] {
                                 GameObject& camObject = GameObject::Create("Main Camera");
                                 camObject.tag = "MainCamera";
-                                camObject.localPosition = {0, 0, -10};
+                                camObject.SetLocalPosition({0, 0, -10});
                                 camObject.AddComponent<Camera>().background = Color::Hex(Gallery::kScreenColour);
                                 GameObject& canvas = GameObject::Create("GalleryCanvas");
                                 canvas.AddComponent<Canvas>();

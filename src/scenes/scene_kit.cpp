@@ -5,7 +5,7 @@ namespace bd::scenes::layout {
 Camera& MainCamera() {
     GameObject& camObject = GameObject::Create("Main Camera");
     camObject.tag = "MainCamera";
-    camObject.localPosition = {0, 0, -10};
+    camObject.SetLocalPosition({0, 0, -10});
     auto& cam = camObject.AddComponent<Camera>();
     cam.orthographicSize = 5;
     cam.background = Color::Hex(0x1a1a2e);

@@ -98,14 +98,14 @@ TEST_F(Poses, RadialTurnsFortyDegreesASecondOfGameTime) {
     Ui().gameOverPanel->SetActive(true);
     GameObject& decoration = *Ui().radial;
     decoration.SetActive(true);  // shown with the won layout
-    const float start = decoration.localRotation;
+    const float start = decoration.LocalRotation();
     Frames(60);
-    EXPECT_NEAR(decoration.localRotation - start, 40.0f, 0.01f);
+    EXPECT_NEAR(decoration.LocalRotation() - start, 40.0f, 0.01f);
     Ui().PauseGame();
     Frame();
-    const float paused = decoration.localRotation;
+    const float paused = decoration.LocalRotation();
     Frames(60);
-    EXPECT_EQ(decoration.localRotation, paused);
+    EXPECT_EQ(decoration.LocalRotation(), paused);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(NoteSpawner, FixedArrowsAreAnEighthOfTheScreenWideBelowTheTopAndArrowsSta
     Spawner().SpawnFixedArrows();
     for (int lane = 0; lane < 4; ++lane) {
         GameObject& fixed = *Spawner().controls[static_cast<size_t>(lane)];
-        EXPECT_EQ(fixed.localScale, (Vec3{1.25f, 1.25f, 1.25f}));
+        EXPECT_EQ(fixed.LocalScale(), (Vec3{1.25f, 1.25f, 1.25f}));
         EXPECT_FLOAT_EQ(fixed.Position().y, 3.5f);
         EXPECT_FLOAT_EQ(fixed.Position().z, 0.0f);
     }
@@ -90,7 +90,7 @@ TEST_F(NoteSpawner, FixedArrowsAreAnEighthOfTheScreenWideBelowTheTopAndArrowsSta
     // Made in the first frame at or after its moment, it starts where it would have been.
     EXPECT_GE(a.Owner()->Position().y, -6.0f);
     EXPECT_LE(a.Owner()->Position().y, -6.0f + a.speed / 60);
-    EXPECT_EQ(a.Owner()->localScale, (Vec3{1.25f, 1.25f, 1.25f}));
+    EXPECT_EQ(a.Owner()->LocalScale(), (Vec3{1.25f, 1.25f, 1.25f}));
     EXPECT_EQ(LaneOf(a), 3);
 }
 

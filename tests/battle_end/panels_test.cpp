@@ -93,7 +93,7 @@ TEST_F(Panels, PauseReviveAndResultPanelsDimThePlayFieldAndDrawTheirBoxOverIt) {
         StartStory(1, 0);
         // An arrow-like sprite beside every panel's box, at the left edge of the screen.
         GameObject& probe = GameObject::Create("Probe");
-        probe.localPosition = {(20 - 640) / 72.0f, (400 - 360) / 72.0f, 0};
+        probe.SetLocalPosition({(20 - 640) / 72.0f, (400 - 360) / 72.0f, 0});
         auto& sprite = probe.AddComponent<SpriteRenderer>();
         sprite.color = Color::Hex(kProbe);
         sprite.size = {0.5f, 0.5f};

@@ -51,9 +51,9 @@ TEST_F(Results, FreePlayShowsTheCountsScoreAndReward) {
     EXPECT_EQ(TextOf(ui.gameOverText), "You Win !");
     EXPECT_FALSE(ui.gameOverText->enabled) << "the won banner says it; the line under it does not say it again";
     EXPECT_TRUE(Shown(ui.youWin) && Shown(ui.radial) && Shown(ui.toHome) && Shown(ui.claimBtn));
-    const float turned = ui.radial->localRotation;
+    const float turned = ui.radial->LocalRotation();
     Frames(30);
-    EXPECT_GT(ui.radial->localRotation, turned) << "the sunburst turns";
+    EXPECT_GT(ui.radial->LocalRotation(), turned) << "the sunburst turns";
     EXPECT_FALSE(Shown(ui.youLose) || Shown(ui.tryAgain) || Shown(ui.toNextSong));
     EXPECT_FALSE(Shown(ui.controlsHolder) || Shown(ui.scoreBarHolder));
     EXPECT_FALSE(Gm().songInst->IsPlaying() || Gm().songVoices->IsPlaying());
@@ -68,9 +68,9 @@ TEST_F(Results, WithReducedMotionTheSunburstStandsStill) {
     SetCounts(10, 0, 0, 0, 0);
     RunToResult();
     ASSERT_TRUE(Shown(Ui().radial));
-    const float turned = Ui().radial->localRotation;
+    const float turned = Ui().radial->LocalRotation();
     Frames(30);
-    EXPECT_EQ(Ui().radial->localRotation, turned);
+    EXPECT_EQ(Ui().radial->LocalRotation(), turned);
 }
 
 TEST_F(Results, OnlyMissesScoreNothingAndPayNothing) {

@@ -80,7 +80,7 @@ TEST(FrameOrder, TheTenStepsOfOneFrameRunInTheirOrder) {
     GameObject& gate = GameObject::Create("Gate", &keeper);
     gate.AddComponent<BoxCollider2D>().size = {1, 1};
     GameObject& mover = GameObject::Create("Mover", &keeper);
-    mover.localPosition = {10, 0, 0};
+    mover.SetLocalPosition({10, 0, 0});
     mover.AddComponent<BoxCollider2D>().size = {1, 1};
     mover.AddComponent<Rigidbody2D>();
     auto& probe = mover.AddComponent<Probe>();
@@ -115,7 +115,7 @@ TEST(FrameOrder, TheTenStepsOfOneFrameRunInTheirOrder) {
     click.name = "OrderButton";
     engine.PushEvent(click);
     waiter.StartRoutine(waiter.Wait());
-    mover.localPosition = {0, 0, 0};
+    mover.SetLocalPosition({0, 0, 0});
     animator.Play("mark");
     Seen().clear();
 

@@ -112,12 +112,12 @@ TEST_F(Lifecycle, BehaviourCreatedDuringUpdateStartsNextFrame) {
 
 TEST_F(Lifecycle, InstantiateKeepsTheTemplatesWorldPositionBelowAParent) {
     GameObject& parent = GameObject::Create("parent");
-    parent.localPosition = {10, 5, 0};
-    parent.localScale = {2, 2, 1};
+    parent.SetLocalPosition({10, 5, 0});
+    parent.SetLocalScale({2, 2, 1});
     Template t;
     t.name = "thing";
     t.position = {1, 2, 0};
-    t.build = [](GameObject& root) { GameObject::Create("child", &root).localPosition = {1, 0, 0}; };
+    t.build = [](GameObject& root) { GameObject::Create("child", &root).SetLocalPosition({1, 0, 0}); };
     GameObject& made = Instantiate(t, &parent);
     EXPECT_EQ(made.Parent(), &parent);
     EXPECT_FLOAT_EQ(made.Position().x, 1);

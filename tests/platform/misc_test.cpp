@@ -111,7 +111,7 @@ TEST_F(Widgets, RectFollowsAnchorsPivotAndParentScale) {
     Rect r = WidgetRect(corner);
     EXPECT_FLOAT_EQ(r.x, 1240 - 100);
     EXPECT_FLOAT_EQ(r.y, 680 - 50);
-    panel.localScale = {0.5f, 0.5f, 1};  // about the panel's centre (640, 360)
+    panel.SetLocalScale({0.5f, 0.5f, 1});  // about the panel's centre (640, 360)
     r = WidgetRect(corner);
     EXPECT_FLOAT_EQ(r.x + r.w, 640 + 600 * 0.5f);
     EXPECT_FLOAT_EQ(r.w, 50);
@@ -220,7 +220,7 @@ TEST_F(Animation, ATransitionHeldBackIsTakenWhenItsMomentComes) {
 TEST_F(Widgets, CameraConvertsScreenAndViewportPoints) {
     GameObject& cam = GameObject::Create("cam");
     cam.tag = "MainCamera";
-    cam.localPosition = {0, 0, -10};
+    cam.SetLocalPosition({0, 0, -10});
     auto& c = cam.AddComponent<Camera>();
     c.orthographicSize = 5;
     Screen::width = 1280;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ Scene2 MakePair(bool moverHasBody = true) {
     w.AddComponent<BoxCollider2D>();
     auto& wl = w.AddComponent<Listener>();
     GameObject& m = GameObject::Create("mover");
-    m.localPosition = {-3, 0, 0};
+    m.SetLocalPosition({-3, 0, 0});
     m.AddComponent<BoxCollider2D>();
     if (moverHasBody) m.AddComponent<Rigidbody2D>();
     auto& ml = m.AddComponent<Listener>();
@@ -39,13 +41,13 @@ TEST_F(Triggers, BeginAndEndAreHeardOnBothSides) {
     auto s = MakePair();
     Frames(1);
     EXPECT_TRUE(s.mover->heard.empty());
-    s.mover->Owner()->localPosition = {0.5f, 0, 0};
+    s.mover->Owner()->SetLocalPosition({0.5f, 0, 0});
     Frames(1);
     EXPECT_EQ(s.mover->heard, (std::vector<std::string>{"enter wall"}));
     EXPECT_EQ(s.wall->heard, (std::vector<std::string>{"enter mover"}));
     Frames(3);
     EXPECT_EQ(s.mover->heard.size(), 1u) << "a lasting overlap begins once";
-    s.mover->Owner()->localPosition = {1.0f, 0, 0};  // edges touching do not overlap
+    s.mover->Owner()->SetLocalPosition({1.0f, 0, 0});  // edges touching do not overlap
     Frames(1);
     EXPECT_EQ(s.mover->heard, (std::vector<std::string>{"enter wall", "exit wall"}));
     EXPECT_EQ(s.wall->heard, (std::vector<std::string>{"enter mover", "exit mover"}));
@@ -53,7 +55,7 @@ TEST_F(Triggers, BeginAndEndAreHeardOnBothSides) {
 
 TEST_F(Triggers, TwoFixedCollidersNeverReportEachOther) {
     auto s = MakePair(false);
-    s.mover->Owner()->localPosition = {0, 0, 0};
+    s.mover->Owner()->SetLocalPosition({0, 0, 0});
     Frames(3);
     EXPECT_TRUE(s.mover->heard.empty());
     EXPECT_TRUE(s.wall->heard.empty());
@@ -61,7 +63,7 @@ TEST_F(Triggers, TwoFixedCollidersNeverReportEachOther) {
 
 TEST_F(Triggers, HidingMidOverlapEndsItAndOnlyTheOtherSideHears) {
     auto s = MakePair();
-    s.mover->Owner()->localPosition = {0, 0, 0};
+    s.mover->Owner()->SetLocalPosition({0, 0, 0});
     Frames(1);
     s.wall->Owner()->SetActive(false);
     Frames(1);
@@ -74,7 +76,7 @@ TEST_F(Triggers, HidingMidOverlapEndsItAndOnlyTheOtherSideHears) {
 
 TEST_F(Triggers, DestroyingMidOverlapEndsItForTheOtherSide) {
     auto s = MakePair();
-    s.mover->Owner()->localPosition = {0, 0, 0};
+    s.mover->Owner()->SetLocalPosition({0, 0, 0});
     Frames(1);
     Destroy(s.mover->Owner());
     Frames(1);
@@ -85,12 +87,105 @@ TEST_F(Triggers, DestroyingMidOverlapEndsItForTheOtherSide) {
 
 TEST_F(Triggers, ScaleSizesTheBox) {
     auto s = MakePair();
-    s.mover->Owner()->localPosition = {1.4f, 0, 0};
+    s.mover->Owner()->SetLocalPosition({1.4f, 0, 0});
     Frames(1);
     EXPECT_TRUE(s.mover->heard.empty());
-    s.wall->Owner()->localScale = {2, 1, 1};  // now reaches x = 1, the mover starts at 0.9
+    s.wall->Owner()->SetLocalScale({2, 1, 1});  // now reaches x = 1, the mover starts at 0.9
     Frames(1);
     EXPECT_EQ(s.mover->heard, (std::vector<std::string>{"enter wall"}));
+}
+
+// Bounds and pose as exact text (hexadecimal floats), so that a difference in the last bit shows.
+std::string Exactly(const Rect& r) {
+    char text[160];
+    std::snprintf(text, sizeof text, "x %a y %a w %a h %a", r.x, r.y, r.w, r.h);
+    return text;
+}
+std::string Exactly(const GameObject::WorldPose& p) {
+    char text[200];
+    std::snprintf(text, sizeof text, "at %a %a %a scale %a %a %a turned %a", p.position.x, p.position.y, p.position.z,
+                  p.scale.x, p.scale.y, p.scale.z, p.rotation);
+    return text;
+}
+
+// The same chain of transforms made anew, root first, with a collider like `c` on its last object:
+// nothing of it has been worked out before, so its answers are worked out from scratch.
+const Collider2D& AfreshLike(const Collider2D& c) {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* g = c.Owner(); g; g = g->Parent()) chain.insert(chain.begin(), g);
+    GameObject* parent = nullptr;
+    GameObject* root = nullptr;
+    for (const GameObject* g : chain) {
+        GameObject& copy = GameObject::Create("afresh " + g->name, parent);
+        copy.SetLocalPosition(g->LocalPosition());
+        copy.SetLocalScale(g->LocalScale());
+        copy.SetLocalRotation(g->LocalRotation());
+        if (!root) root = &copy;
+        parent = &copy;
+    }
+    auto& fresh = parent->AddComponent<BoxCollider2D>();
+    fresh.size = c.size;
+    fresh.offset = c.offset;
+    Destroy(root);  // gone at the end of the next frame
+    return fresh;
+}
+
+TEST_F(Triggers, KeptBoundsAnswerAsBoundsWorkedOutAfresh) {
+    // A collider two levels below a root, asked for its bounds (and the trigger pass asking too,
+    // with a body about) after each change to it, to the objects above it and to the tree.
+    GameObject& top = GameObject::Create("top");
+    GameObject& holder = GameObject::Create("holder", &top);
+    GameObject& wall = GameObject::Create("wall", &holder);
+    auto& box = wall.AddComponent<BoxCollider2D>();
+    box.size = {2, 1};
+    box.offset = {0.5f, -0.25f};
+    GameObject& other = GameObject::Create("other");
+    other.SetLocalPosition({-4, 1, 0});
+    GameObject& mover = GameObject::Create("mover");
+    mover.AddComponent<BoxCollider2D>().size = {40, 40};  // overlaps the wall wherever it goes
+    mover.AddComponent<Rigidbody2D>();
+    auto& heard = mover.AddComponent<Listener>().heard;
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"its own position", [&] { wall.SetLocalPosition({1, 2, 0}); }},
+        {"its own scale", [&] { wall.SetLocalScale({3, 0.5f, 1}); }},
+        {"its own rotation", [&] { wall.SetLocalRotation(30); }},
+        {"its parent's position", [&] { holder.SetLocalPosition({-2, 5, 0}); }},
+        {"its parent's scale, mirrored", [&] { holder.SetLocalScale({-2, 0.75f, 1}); }},
+        {"its parent's rotation", [&] { holder.SetLocalRotation(-45); }},
+        {"the root's position", [&] { top.SetLocalPosition({7, -3, 0}); }},
+        {"the root's scale", [&] { top.SetLocalScale({0.5f, 0.5f, 1}); }},
+        {"the root's rotation", [&] { top.SetLocalRotation(90); }},
+        {"its world position", [&] { wall.SetPosition({3, -1, 0}); }},
+        {"its parent moved by a world step", [&] { holder.Translate({0.25f, 0.5f, 0}); }},
+        {"its size", [&] { box.size = {0.5f, 3}; }},
+        {"its offset", [&] { box.offset = {-1, 0}; }},
+        {"its offset to minus zero", [&] { box.offset = {-0.0f, 0}; }},
+        {"a new parent, keeping its world position", [&] { wall.SetParent(&other); }},
+        {"its new parent's rotation", [&] { other.SetLocalRotation(15); }},
+        {"back below the old parent, keeping its local values", [&] { wall.SetParent(&holder, false); }},
+        {"its parent made a root", [&] { holder.SetParent(nullptr); }},
+        {"its parent below the other root, keeping its local values", [&] { holder.SetParent(&other, false); }},
+        {"the other root's position", [&] { other.SetLocalPosition({2, 2, 0}); }},
+        {"its own rotation back to none", [&] { wall.SetLocalRotation(0); }},
+        {"itself made a root", [&] { wall.SetParent(nullptr); }},
+        {"its own position as a root", [&] { wall.SetLocalPosition({-1, -1, 0}); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        const Collider2D& fresh = AfreshLike(box);
+        EXPECT_EQ(Exactly(box.WorldBounds()), Exactly(fresh.WorldBounds()));
+        EXPECT_EQ(Exactly(wall.Pose()), Exactly(fresh.Owner()->Pose()));
+        Frames(1);  // the trigger pass works the bounds out, or keeps them
+        EXPECT_EQ(Exactly(box.WorldBounds()), Exactly(AfreshLike(box).WorldBounds())) << "asked again, after a frame";
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "enter wall"), 1) << "the body overlapped the wall throughout";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "exit wall"), 0);
 }
 
 TEST_F(Triggers, AFixedColliderIsSeenWhereverItsTransformsTakeIt) {
@@ -103,10 +198,10 @@ TEST_F(Triggers, AFixedColliderIsSeenWhereverItsTransformsTakeIt) {
         std::function<void(GameObject& holder, GameObject& wall)> change;
     };
     const Way ways[] = {
-        {"its own position", {0, 0, 0}, {3, 0, 0}, [](GameObject&, GameObject& w) { w.localPosition = {0.5f, 0, 0}; }},
-        {"its parent's position", {3, 0, 0}, {0, 0, 0}, [](GameObject& h, GameObject&) { h.localPosition = {0, 0, 0}; }},
-        {"its parent's rotation", {0, 5, 0}, {5, 0, 0}, [](GameObject& h, GameObject&) { h.localRotation = -90; }},
-        {"its parent's scale", {0, 0, 0}, {3, 0, 0}, [](GameObject& h, GameObject&) { h.localScale = {0.1f, 1, 1}; }},
+        {"its own position", {0, 0, 0}, {3, 0, 0}, [](GameObject&, GameObject& w) { w.SetLocalPosition({0.5f, 0, 0}); }},
+        {"its parent's position", {3, 0, 0}, {0, 0, 0}, [](GameObject& h, GameObject&) { h.SetLocalPosition({0, 0, 0}); }},
+        {"its parent's rotation", {0, 5, 0}, {5, 0, 0}, [](GameObject& h, GameObject&) { h.SetLocalRotation(-90); }},
+        {"its parent's scale", {0, 0, 0}, {3, 0, 0}, [](GameObject& h, GameObject&) { h.SetLocalScale({0.1f, 1, 1}); }},
         {"its size", {0, 0, 0}, {3, 0, 0}, [](GameObject&, GameObject& w) { w.GetComponent<BoxCollider2D>()->size = {8, 1}; }},
         {"its offset", {0, 0, 0}, {3, 0, 0}, [](GameObject&, GameObject& w) { w.GetComponent<BoxCollider2D>()->offset = {-3, 0}; }},
         {"a new parent", {3, 0, 0}, {0, 0, 0},
@@ -114,7 +209,7 @@ TEST_F(Triggers, AFixedColliderIsSeenWhereverItsTransformsTakeIt) {
         {"a parent above its parent", {3, 0, 0}, {0, 0, 0},
          [](GameObject& h, GameObject&) {
              GameObject& top = GameObject::Create("top");
-             top.localPosition = {-3, 0, 0};
+             top.SetLocalPosition({-3, 0, 0});
              h.SetParent(&top, false);
          }},
     };
@@ -126,9 +221,9 @@ TEST_F(Triggers, AFixedColliderIsSeenWhereverItsTransformsTakeIt) {
         m.AddComponent<Rigidbody2D>();
         auto& heard = m.AddComponent<Listener>().heard;
         GameObject& holder = GameObject::Create("holder");
-        holder.localPosition = way.holderAt;
+        holder.SetLocalPosition(way.holderAt);
         GameObject& wall = GameObject::Create("wall", &holder);
-        wall.localPosition = way.wallAt;
+        wall.SetLocalPosition(way.wallAt);
         wall.AddComponent<BoxCollider2D>();
         Frames(2);
         ASSERT_TRUE(heard.empty());

@@ -74,7 +74,7 @@ protected:
     Camera& MakeCamera() {
         GameObject& cam = GameObject::Create("Main Camera");
         cam.tag = "MainCamera";
-        cam.localPosition = {0, 0, -10};
+        cam.SetLocalPosition({0, 0, -10});
         Camera& c = cam.AddComponent<Camera>();
         c.background = Color::Hex(kBackground);
         return c;
@@ -82,7 +82,7 @@ protected:
 
     SpriteRenderer& Box(const char* name, Vec3 at, unsigned hex, GameObject* parent = nullptr) {
         GameObject& g = GameObject::Create(name, parent);
-        g.localPosition = at;
+        g.SetLocalPosition(at);
         auto& sr = g.AddComponent<SpriteRenderer>();
         sr.color = Color::Hex(hex);
         return sr;

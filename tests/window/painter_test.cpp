@@ -44,25 +44,25 @@ TEST_F(PaintTest, OverlappingPicturesAreStackedBySortingLayerThenOrderInLayerThe
 TEST_F(PaintTest, APictureSitsWhereItsPositionScaleAndRotationPutIt) {
     Camera& cam = MakeCamera();
     SpriteRenderer& s = Box("S", {2, 1, 0}, kGreen);
-    s.Owner()->localScale = {2, 1, 1};  // world x 1..3, y 0.5..1.5: drawable x 712..856, y 252..324
+    s.Owner()->SetLocalScale({2, 1, 1});  // world x 1..3, y 0.5..1.5: drawable x 712..856, y 252..324
     Paint();
     EXPECT_EQ(At(784, 288), RgbOf(kGreen));
     EXPECT_EQ(At(716, 256), RgbOf(kGreen));
     EXPECT_EQ(At(706, 288), RgbOf(kBackground));
     EXPECT_EQ(At(784, 246), RgbOf(kBackground));
 
-    s.Owner()->localRotation = 90;  // now x 1.5..2.5, y 0..2: drawable x 748..820, y 216..360
+    s.Owner()->SetLocalRotation(90);  // now x 1.5..2.5, y 0..2: drawable x 748..820, y 216..360
     Paint();
     EXPECT_EQ(At(784, 222), RgbOf(kGreen));
     EXPECT_EQ(At(730, 288), RgbOf(kBackground));
 
-    s.Owner()->localRotation = 45;  // a diamond: its corners stick out along the diagonals
+    s.Owner()->SetLocalRotation(45);  // a diamond: its corners stick out along the diagonals
     Paint();
     EXPECT_EQ(At(784, 288), RgbOf(kGreen));
     EXPECT_EQ(At(714, 254), RgbOf(kBackground)) << "the unturned corner is empty once turned";
 
-    cam.Owner()->localPosition = {1, 0, -10};  // the camera moves right: the picture moves left
-    s.Owner()->localRotation = 0;
+    cam.Owner()->SetLocalPosition({1, 0, -10});  // the camera moves right: the picture moves left
+    s.Owner()->SetLocalRotation(0);
     Paint();
     EXPECT_EQ(At(784 - 72, 288), RgbOf(kGreen));
     EXPECT_EQ(At(860 - 72, 288), RgbOf(kBackground));
@@ -124,14 +124,14 @@ TEST_F(PaintTest, NamedPicturesAreDrawnFlippedAndTintedAndMissingOnesAsOutlinedB
         s->size = {2, 1};
     }
     flipped.flipX = true;
-    mirrored.Owner()->localScale = {-1, 1, 1};
+    mirrored.Owner()->SetLocalScale({-1, 1, 1});
     missing.sprite = "no-such-picture";
     missing.size = {2, 2};
     placeheld.sprite = "no-such-picture";
     placeheld.placeholder = Color::Hex(kGreen);
     Paint();
-    auto left = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->localPosition.x - 0.5f) * 72), static_cast<int>(360 - s.Owner()->localPosition.y * 72)); };
-    auto right = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->localPosition.x + 0.5f) * 72), static_cast<int>(360 - s.Owner()->localPosition.y * 72)); };
+    auto left = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->LocalPosition().x - 0.5f) * 72), static_cast<int>(360 - s.Owner()->LocalPosition().y * 72)); };
+    auto right = [&](SpriteRenderer& s) { return At(static_cast<int>(640 + (s.Owner()->LocalPosition().x + 0.5f) * 72), static_cast<int>(360 - s.Owner()->LocalPosition().y * 72)); };
     EXPECT_EQ(left(plain), RgbOf(0xff0000));
     EXPECT_EQ(right(plain), RgbOf(0x0000ff));
     EXPECT_EQ(left(flipped), RgbOf(0x0000ff));
@@ -203,7 +203,7 @@ TEST_F(PaintTest, ATrailIsARibbonFromItsPointsToTheObjectFadingTowardsItsOldEnd)
     // Recorded over the last second while moving right along y = 0, from x = -4 to x = 0.
     Time::time = 10;
     for (int i = 0; i <= 8; ++i) trail.Tick({-4 + 0.5f * static_cast<float>(i), 0, 0}, 9.0 + 0.125 * i);
-    mover.localPosition = {1, 0, 0};  // it moved on since the last point
+    mover.SetLocalPosition({1, 0, 0});  // it moved on since the last point
     Paint();
     const Rgb bg = RgbOf(kBackground);
     const Rgb head = At(640 + 68, 360), newest = At(640 - 4, 360), middle = At(640 - 144, 360), old = At(640 - 280, 360);
@@ -222,7 +222,7 @@ TEST_F(PaintTest, ATrailIsARibbonFromItsPointsToTheObjectFadingTowardsItsOldEnd)
     trail.enabled = true;
     trail.Clear();
     for (int i = 0; i <= 6; ++i) trail.Tick({-3 + 0.5f * static_cast<float>(i), -3 + 0.5f * static_cast<float>(i), 0}, 9.4 + 0.1 * i);
-    mover.localPosition = {0, 0, 0};
+    mover.SetLocalPosition({0, 0, 0});
     Paint();
     EXPECT_GT(At(640 - 72, 360 + 72).r, bg.r + 100) << "on the diagonal";
     EXPECT_EQ(At(640 - 72, 360 + 72 - 40), bg) << "off the diagonal";

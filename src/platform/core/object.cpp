@@ -92,6 +92,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
     from.erase(it);
     parent_ = newParent;
     (newParent ? newParent->children_ : w.roots).push_back(std::move(self));
+    PoseChanged();
     if (keepWorldPosition) SetPosition(world);
     RefreshActive(newParent ? newParent->activeInHierarchy_ : true);
 }
@@ -117,30 +118,48 @@ void GameObject::RefreshActive(bool parentActive) {
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
 }
 
-GameObject::WorldPose GameObject::Pose() const {
-    if (!parent_) return {localPosition, localScale, localRotation};
-    // Below a root (most objects with a parent) its pose is its local transform: no second call.
-    const WorldPose p = parent_->parent_ ? parent_->Pose()
-                                         : WorldPose{parent_->localPosition, parent_->localScale, parent_->localRotation};
-    return {p.position + RotateZ(Scale(p.scale, localPosition), p.rotation), Scale(p.scale, localScale),
-            p.rotation + localRotation};
+const GameObject::WorldPose& GameObject::Pose() const {
+    if (poseKnown_) return pose_;
+    if (!parent_) {
+        pose_ = {localPosition_, localScale_, localRotation_};
+    } else {
+        const WorldPose& p = parent_->Pose();
+        pose_ = {p.position + RotateZ(Scale(p.scale, localPosition_), p.rotation), Scale(p.scale, localScale_),
+                 p.rotation + localRotation_};
+    }
+    poseKnown_ = true;
+    return pose_;
 }
 
-Vec3 GameObject::Position() const { return Pose().position; }
+void GameObject::PoseChanged() {
+    if (!poseKnown_) return;
+    poseKnown_ = false;
+    ++poseVersion_;
+    for (const auto& c : children_) c->PoseChanged();
+}
+
+void GameObject::SetLocalPosition(Vec3 position) {
+    localPosition_ = position;
+    PoseChanged();
+}
+
+void GameObject::SetLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    PoseChanged();
+}
+
+void GameObject::SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    PoseChanged();
+}
 
 void GameObject::SetPosition(Vec3 world) {
-    if (!parent_) { localPosition = world; return; }
-    const WorldPose p = parent_->Pose();
+    if (!parent_) { SetLocalPosition(world); return; }
+    const WorldPose& p = parent_->Pose();
     const Vec3 rel = RotateZ(world - p.position, -p.rotation);
     const Vec3 s = p.scale;
-    localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+    SetLocalPosition({s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
-
-Vec3 GameObject::LossyScale() const {
-    return parent_ ? Scale(parent_->LossyScale(), localScale) : localScale;
-}
-
-float GameObject::Rotation() const { return parent_ ? parent_->Rotation() + localRotation : localRotation; }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     auto& w = World::Get();
@@ -177,8 +196,8 @@ void GameObject::MarkDestroyPending() {
 GameObject& Instantiate(const Template& t, GameObject* parent) {
     GameObject& root = GameObject::Create(t.name, parent, t.active);
     root.tag = t.tag;
-    root.localScale = t.scale;
-    root.localRotation = t.rotation;
+    root.SetLocalScale(t.scale);
+    root.SetLocalRotation(t.rotation);
     root.SetPosition(t.position);
     if (t.build) t.build(root);
     World::Get().FlushCreated();

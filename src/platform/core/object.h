@@ -198,23 +198,29 @@ public:
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
 
-    // Transform: local values; world values walk the parents.
-    Vec3 localPosition{0, 0, 0};
-    Vec3 localScale{1, 1, 1};
-    float localRotation = 0;  // degrees about z
-    Vec3 Position() const;
+    // Transform: local values, relative to the parent (rotation in degrees about z). World
+    // values are worked out from the parents' when first asked for and kept until a local value
+    // here or above changes, or the object moves to another parent.
+    const Vec3& LocalPosition() const { return localPosition_; }
+    const Vec3& LocalScale() const { return localScale_; }
+    float LocalRotation() const { return localRotation_; }
+    void SetLocalPosition(Vec3 position);
+    void SetLocalScale(Vec3 scale);
+    void SetLocalRotation(float degrees);
+    Vec3 Position() const { return Pose().position; }
     void SetPosition(Vec3 world);
     void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
-    Vec3 LossyScale() const;
-    float Rotation() const;
-    // Position, scale and rotation in the world from one walk up the parents (each of the three
-    // alone walks them too; asking for all three this way costs one walk, not one per level).
+    Vec3 LossyScale() const { return Pose().scale; }
+    float Rotation() const { return Pose().rotation; }
     struct WorldPose {
         Vec3 position;
         Vec3 scale;
         float rotation = 0;
     };
-    WorldPose Pose() const;
+    const WorldPose& Pose() const;
+    // Goes up whenever the world pose may have changed, so that what is worked out from it (a
+    // collider's bounds) can be kept while it stays the same.
+    std::uint64_t PoseVersion() const { return poseVersion_; }
 
     // Widget layout (used when the object sits under a canvas).
     RectLayout rect;
@@ -259,6 +265,18 @@ private:
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     void MarkDestroyPending();
+
+    // This object's world pose and every one below it are no longer known. The ones below an
+    // object whose pose is not known do not know theirs either (a pose is worked out from the
+    // parent's, which it works out first), so the walk stops at such an object.
+    void PoseChanged();
+
+    Vec3 localPosition_{0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    float localRotation_ = 0;
+    mutable WorldPose pose_;
+    mutable bool poseKnown_ = false;
+    std::uint64_t poseVersion_ = 0;
 
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -30,7 +30,7 @@ Rect WidgetRect(const GameObject& obj) {
         const Vec2 pivot{aMin.x + (aMax.x - aMin.x) * l.pivot.x + l.anchoredPosition.x,
                          aMin.y + (aMax.y - aMin.y) * l.pivot.y + l.anchoredPosition.y};
         r = {pivot.x - size.x * l.pivot.x, pivot.y - size.y * l.pivot.y, size.x, size.y};
-        const Vec3 k = (*it)->localScale;
+        const Vec3 k = (*it)->LocalScale();
         // This widget's own scale about its pivot applies to it and to everything below it.
         a.o = {a.o.x + a.s.x * pivot.x * (1 - k.x), a.o.y + a.s.y * pivot.y * (1 - k.y)};
         a.s = {a.s.x * k.x, a.s.y * k.y};
@@ -46,7 +46,7 @@ float ScrollRect::Offset() const { return content ? content->rect.anchoredPositi
 float ScrollRect::MaxOffset() const {
     if (!content || !Owner()) return 0;
     const float viewport = WidgetRect(*Owner()).h;
-    const float k = content->localScale.y != 0 ? content->localScale.y : 1;
+    const float k = content->LocalScale().y != 0 ? content->LocalScale().y : 1;
     return std::max(0.0f, content->rect.sizeDelta.y * k - viewport);
 }
 
