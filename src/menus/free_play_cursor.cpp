@@ -39,7 +39,9 @@ void FreePlayCursor::Place() {
     GameObject* entry = Entry(index_);
     if (!entry) return;
     Tint(entry, true);
-    if (list) list->Reveal(-entry->rect.anchoredPosition.y - rowHeight / 2, rowHeight);
+    // A row is at least rowHeight high; a taller one (a song of one's own) is shown whole.
+    const float high = std::max(rowHeight, entry->rect.sizeDelta.y);
+    if (list) list->Reveal(-entry->rect.anchoredPosition.y - high / 2, high);
 }
 
 void FreePlayCursor::Choose() {

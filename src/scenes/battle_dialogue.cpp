@@ -99,7 +99,7 @@ void AddBattleDialogue(GameObject& canvas, UiManager& ui, GameObject& startPanel
 
     // Skip: the whole dialogue at once, top right under the banner; drawn over the continue button,
     // so a tap on it is not also a tap for the next line.
-    GameObject& skip = Widget(kDialogueSkipButton, &root, {1, 1}, {-140, -120}, {200, 80});
+    GameObject& skip = Widget(kDialogueSkipButton, &root, {1, 1}, {-140, -120}, {200, 96});
     layout::Picture(skip, "button-primary", 0x3ee08f);
     layout::Label(skip, "Skip", 34, 0xfff6e8);  // as the start button's caption
     auto& skipButton = skip.AddComponent<Button>();

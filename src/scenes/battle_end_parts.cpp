@@ -135,10 +135,10 @@ void ResultPanel(GameObject& panelObject, UiManager& ui) {
     ui.tryAgain->GetComponent<Button>()->actions = {"submit"};
     ui.toNextSong->GetComponent<Button>()->actions = {"submit"};
     // Shown with the panel: four times the coins for a video.
-    ui.claimBtn = &AddButton(kClaimButton, panel, {160, -250}, {280, 91}, "button-gold", 0xffd23f, "Claim x4",
+    ui.claimBtn = &AddButton(kClaimButton, panel, {160, -250}, {280, 100}, "button-gold", 0xffd23f, "Claim x4",
                              [](UiManager& u) { u.Claim(); });
     // Plays the battle again from its replay; the result shows it once there is one.
-    ui.watchAgain = &AddButton(kWatchAgainButton, panel, {-320, -250}, {280, 91}, "button-secondary", 0x33b6ff,
+    ui.watchAgain = &AddButton(kWatchAgainButton, panel, {-320, -250}, {280, 100}, "button-secondary", 0x33b6ff,
                                "Watch again", [](UiManager& u) { u.WatchAgain(); }, false);
 }
 
@@ -151,7 +151,7 @@ void OutOfHealthPanel(GameObject& panel, UiManager& ui) {
     // Empty until the count-down finds that no video can be shown.
     ui.noVideoText = &AddText(Widget("OutOfHealthNoVideoText", panel, {0, -66}, {600, 40}), "", 26);
     // A player whose video never comes can always leave.
-    GameObject& giveUp = AddButton(kGiveUpButton, panel, {0, -150}, {280, 91}, "button-danger", 0xff4f6a, "Give up",
+    GameObject& giveUp = AddButton(kGiveUpButton, panel, {0, -150}, {280, 100}, "button-danger", 0xff4f6a, "Give up",
                                    [](UiManager& u) { u.GameOver(); });
     ui.giveUpButton = giveUp.GetComponent<Button>();
 }

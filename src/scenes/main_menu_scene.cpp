@@ -195,25 +195,25 @@ void StoryPage(GameObject& canvas, Loader& loader, const MenuContent& content) {
         GameObject& g = Centred(names[d], difficulties, {0, 0}, {460, 100}, d == Loader::difficultyID);
         Picture(g, pictures[d], 0x3ee08f).preserveAspect = true;
     }
-    Picture(Centred(kLeftDifficultyButton, page, {-290, -265}, {88, 88}), "button-previous", 0xffb21f);
+    Picture(Centred(kLeftDifficultyButton, page, {-290, -265}, {96, 96}), "button-previous", 0xffb21f);
     Bind(*page.FindChild(kLeftDifficultyButton), [](Loader& l) { l.Left(); }, {"left"});
-    Picture(Centred(kRightDifficultyButton, page, {290, -265}, {88, 88}), "button-next", 0xffb21f);
+    Picture(Centred(kRightDifficultyButton, page, {290, -265}, {96, 96}), "button-next", 0xffb21f);
     Bind(*page.FindChild(kRightDifficultyButton), [](Loader& l) { l.Right(); }, {"right"});
 
     // Start, or for a locked week unlock and play once: Enter presses the one shown.
-    GameObject& start = Centred(kStartWeekButton, page, {505, -255}, {240, 80});
+    GameObject& start = Centred(kStartWeekButton, page, {505, -255}, {240, 96});
     Picture(start, "button-primary", 0x3ee08f);
     Caption(start, "Start", 34);
     Bind(start, [](Loader& l) { l.StartStroyMode(false); }, {"submit"});
     loader.startBtn = &start;
 
-    GameObject& unlock = Centred(kUnlockButton, page, {505, -210}, {240, 80}, false);
+    GameObject& unlock = Centred(kUnlockButton, page, {505, -200}, {240, 96}, false);
     Picture(unlock, "button-gold", kGold);
     Caption(unlock, "Unlock", 30);
     Bind(unlock, [](Loader& l) { l.UnlockWeek(); }, {"submit"});
     loader.unlockBtn = &unlock;
 
-    GameObject& video = Centred(kWatchAdButton, page, {505, -300}, {240, 80}, false);
+    GameObject& video = Centred(kWatchAdButton, page, {505, -302}, {240, 96}, false);
     Picture(video, "button-pink", 0xff4fa3);
     Caption(video, "Play once", 26, 64);
     Picture(Centred("VideoIcon", video, {-92, 0}, {52, 52}), "button-video", kGold).raycastTarget = false;
@@ -233,7 +233,7 @@ void OutOfCoinsPanel(Loader& loader) {
     GameObject& box = Centred("Box", overlay, {0, 0}, {680, 420});
     Picture(box, "panel-out-of-coins", 0x2a2050).raycastTarget = false;
     Words(Centred("Offer", box, {0, 40}, {580, 100}), "Watch a video for 1000 coins?", 32);
-    GameObject& watch = Centred(kOutOfCoinsWatchButton, box, {-90, -110}, {280, 91});
+    GameObject& watch = Centred(kOutOfCoinsWatchButton, box, {-90, -110}, {280, 100});
     Picture(watch, "button-gold", kGold);
     Caption(watch, "Watch", 32, 70);
     Picture(Centred("VideoIcon", watch, {-105, 0}, {56, 56}), "button-video", kGold).raycastTarget = false;
@@ -263,22 +263,27 @@ std::string Shortened(const std::string& text, size_t most) {
     return text;
 }
 
+// A song of one's own has a row twice as tall as a built-in one: the title and best score on
+// top, a line of finger-sized difficulty buttons under them.
+constexpr float kMySongRow = 216;
+constexpr float kMySongEntryHigh = 208;
+
 // One imported song's entry, made when it first scrolls into view: its picture and button (its
-// normal chart), child 0 the best score, the title, and a small button per difficulty it has
-// ("my:<name>:<difficulty>").
+// normal chart), child 0 the best score, the title, and a button per difficulty it has
+// ("my:<name>:<difficulty>") in a line along its bottom.
 void FillMySongEntry(GameObject& entry, const std::string& name) {
     const std::string songName = my_songs::SongName(name);
     Result<MySong> song = my_songs::Find(name);
     Picture(entry, "panel-free-play-entry", 0x5a47b8);
     Button& b = Bind(entry, [songName](Loader& l) { l.MySongBattle(songName, std::string(kNormal)); });
     const std::int32_t best = Store::Instance().GetInt(progress::SongScoreKey(songName));
-    Words(Widget("BestScore", entry, {0, 0.5f}, {230, -22}, {400, 34}), song ? HighScoreText(best) : "cannot be read", 24,
+    Words(Widget("BestScore", entry, {0, 0.5f}, {230, 30}, {400, 34}), song ? HighScoreText(best) : "cannot be read", 24,
           kGold, Text::Align::Left);
     // In the lettering like the built-in titles; a title with letters the lettering lacks (beyond
     // plain ASCII) in the text face, which shows them.
     const std::string title = Shortened(song ? song->title : name, 20);
     const bool plain = std::all_of(title.begin(), title.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-    Text& shown = Words(Widget("Title", entry, {0, 0.5f}, {230, 16}, {400, 44}), title, 30, kPaper, Text::Align::Left);
+    Text& shown = Words(Widget("Title", entry, {0, 0.5f}, {230, 68}, {400, 44}), title, 30, kPaper, Text::Align::Left);
     if (plain) shown.lettering = true;
     else shown.bold = true;
     if (!song) {
@@ -286,17 +291,19 @@ void FillMySongEntry(GameObject& entry, const std::string& name) {
         b.interactable = false;
         return;
     }
-    // Up to six difficulties, three to a line, at the entry's right.
+    // Up to six difficulties in a line along the entry's bottom, from its left. Their touch boxes
+    // meet, so a tap between two goes to the nearer one rather than to the entry's normal chart.
+    constexpr float kChipStep = 102;
     for (size_t i = 0; i < song->charts.size() && i < 6; ++i) {
         const std::string difficulty = song->charts[i].difficulty;
-        const float x = -44 - 66 * static_cast<float>(2 - i % 3), y = i < 3 ? 22 : -22;
-        GameObject& chip = Widget(songName + ":" + difficulty, entry, {1, 0.5f}, {x, y}, {62, 38});
+        const float x = 20 + kChipStep * (static_cast<float>(i) + 0.5f);
+        GameObject& chip = Widget(songName + ":" + difficulty, entry, {0, 0.5f}, {x, -52}, {96, 80});
         Picture(chip, "button-secondary", 0x8a74e8);
-        Bind(chip, [songName, difficulty](Loader& l) { l.MySongBattle(songName, difficulty); });
+        Bind(chip, [songName, difficulty](Loader& l) { l.MySongBattle(songName, difficulty); }).touchSize = {kChipStep, 96};
         GameObject& label = GameObject::Create("Label", &chip);
         Stretch(label);
-        label.rect.sizeDelta = {-8, -8};
-        Words(label, ChipLabel(difficulty), 14, kPaper).lettering = true;
+        label.rect.sizeDelta = {-16, -16};
+        Words(label, ChipLabel(difficulty), 22, kPaper).lettering = true;
     }
 }
 
@@ -351,7 +358,7 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     // Where the player can pick files (the page), its Import button opens the picker.
     const bool picker = FilePicker::Current() != nullptr;
     if (picker) {
-        GameObject& import = Widget(kImportButton, header, {1, 0.5f}, {-100, 0}, {170, 72});
+        GameObject& import = Widget(kImportButton, header, {1, 0.5f}, {-100, 0}, {170, 96});
         Picture(import, "button-primary", 0x33b6ff);
         Caption(import, "Import", 26);
         Bind(import, [](Loader& l) {
@@ -362,7 +369,8 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     mine.list = &scroll;
     mine.entries = &songs;
     mine.note = &note;
-    mine.rowHeight = kRow;
+    mine.rowHeight = kMySongRow;
+    mine.rowHigh = kMySongEntryHigh;
     mine.top = static_cast<float>(row + 1) * kRow;
     mine.viewHeight = 500;
     mine.noneText = picker ? "None yet: press Import to add your own" : "None yet: add your own with beatduel import";
@@ -403,7 +411,7 @@ void MessagePanel(Loader& loader) {
     GameObject& box = Centred("Box", overlay, {0, 0}, {760, 440});
     Picture(box, "panel-message", 0x2a2050).raycastTarget = false;
     loader.messageText = &Words(Centred("Message", box, {0, 40}, {660, 240}), "", 28);
-    GameObject& ok = Centred(kMessageCloseButton, box, {0, -140}, {240, 80});
+    GameObject& ok = Centred(kMessageCloseButton, box, {0, -140}, {240, 96});
     Picture(ok, "button-primary", 0x3ee08f);
     Caption(ok, "OK", 34);
     Bind(ok, [panel = Ref<GameObject>(&overlay)](Loader& l) {

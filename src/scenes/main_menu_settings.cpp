@@ -88,7 +88,7 @@ void SettingsPages(GameObject& canvas, GameObject& mainPage) {
     page.contentPanel = &mainPage;
 
     // On the main page, bottom right, clear of the three cards.
-    GameObject& open = layout::Widget(kSettingsButton, &mainPage, {1, 0}, {-160, 90}, {240, 84});
+    GameObject& open = layout::Widget(kSettingsButton, &mainPage, {1, 0}, {-160, 90}, {240, 96});
     layout::Picture(open, "button-violet", kViolet);
     settings::Caption(open, "Settings", 34);
     Bind(open, ref, &SettingsPage::Open);
@@ -101,8 +101,18 @@ void SettingsPages(GameObject& canvas, GameObject& mainPage) {
     // Below the coin box at the top right, which stays in view over the page.
     GameObject& box = Centred("SettingsBox", panel, {30, -66}, {960, 560});
     layout::Picture(box, "panel-settings", kPanel).raycastTarget = false;
-    settings::Rows rows{&box};
+    // The rows, finger-sized, are more than the panel holds under its title: they scroll in a
+    // list between the title and the calibration's result line (a drag or the wheel).
+    GameObject& view = Centred(kSettingsList, box, {0, -10}, {940, 400});
+    auto& scroll = view.AddComponent<ScrollRect>();
+    GameObject& content = GameObject::Create("SettingsRows", &view);
+    content.rect.anchorMin = {0, 1};
+    content.rect.anchorMax = {1, 1};
+    content.rect.pivot = {0.5f, 1};
+    scroll.content = &content;
+    settings::Rows rows{&content};
     AddRows(rows, ref, page);
+    content.rect.sizeDelta = {0, settings::ListHeight(rows.count)};
     Text& result = layout::Words(Centred("CalibrationResult", box, {0, -234}, {880, 40}),
                                  "Arrows early? Raise the offset. Late? Lower it.", 22, kPaper);
     page.resultText = &result;
@@ -131,7 +141,7 @@ void SettingsPages(GameObject& canvas, GameObject& mainPage) {
     tap.onPress.push_back([ref] {
         if (SettingsPage* p = ref.Get()) p->Tap();
     });
-    GameObject& cancel = Centred(kCalibrationCancelButton, card, {0, -222}, {260, 80});
+    GameObject& cancel = Centred(kCalibrationCancelButton, card, {0, -222}, {260, 96});
     layout::Picture(cancel, "button-violet", kViolet);
     settings::Caption(cancel, "Leave", 32);
     Bind(cancel, ref, &SettingsPage::CancelCalibration, {"pause"});

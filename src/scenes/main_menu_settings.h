@@ -10,6 +10,8 @@ namespace bd::scenes {
 inline constexpr const char* kSettingsButton = "SettingsButton";
 inline constexpr const char* kSettingsPanel = "SettingsPanel";
 inline constexpr const char* kSettingsBackButton = "SettingsBackButton";
+// The page's rows scroll inside it (a ScrollRect): more rows than the panel holds at a finger's size.
+inline constexpr const char* kSettingsList = "SettingsList";
 inline constexpr const char* kOffsetMinusButton = "OffsetMinusButton";
 inline constexpr const char* kOffsetPlusButton = "OffsetPlusButton";
 inline constexpr const char* kCalibrateButton = "CalibrateButton";

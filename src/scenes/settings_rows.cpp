@@ -1,5 +1,6 @@
 #include "scenes/settings_rows.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "menus/settings_controls.h"
@@ -10,9 +11,7 @@ namespace {
 
 constexpr unsigned kPaper = 0xfff6e8;
 constexpr unsigned kViolet = 0x8a74e8;
-constexpr float kColumnX = 234;   // either side of the panel's centre
-constexpr float kTopRowY = 150;   // the first row's centre above the panel's
-constexpr float kRowStep = 84;
+constexpr float kColumnX = 234;   // either side of the list's centre
 
 // Refreshes every bound text of the page once a control changed something.
 void RefreshPage(GameObject& control) {
@@ -35,21 +34,27 @@ Text& Caption(GameObject& button, const std::string& text, int size) {
     return t;
 }
 
+float ListHeight(int rows) {
+    const int lines = std::min(rows, kRowsPerColumn);
+    return kRowStep * static_cast<float>(lines);
+}
+
 GameObject& Row(Rows& rows, const std::string& name, const std::string& label) {
     const int column = rows.count / kRowsPerColumn;
     const int line = rows.count % kRowsPerColumn;
     ++rows.count;
-    const Vec2 at{column == 0 ? -kColumnX : kColumnX, kTopRowY - kRowStep * static_cast<float>(line)};
-    GameObject& row = layout::Centred(name, *rows.panel, at, kRowSize);
+    // Down from the list's top, a row step each.
+    const Vec2 at{column == 0 ? -kColumnX : kColumnX, -kRowStep * (static_cast<float>(line) + 0.5f)};
+    GameObject& row = layout::Widget(name, rows.list, {0.5f, 1}, at, kRowSize);
     layout::Picture(row, "panel-setting-row", 0x1c1440).raycastTarget = false;
     layout::Words(layout::Widget("Label", &row, {0, 0.5f}, {112, 0}, {204, 64}), label, 22, kPaper, Text::Align::Left)
         .bold = true;
-    return layout::Widget("Control", &row, {1, 0.5f}, {-126, 0}, {236, 64});
+    return layout::Widget("Control", &row, {1, 0.5f}, {-126, 0}, {236, 80});
 }
 
 GameObject& Choice(GameObject& row, const std::string& name, std::vector<std::string> options,
                    std::function<int()> get, std::function<void(int)> set) {
-    GameObject& b = layout::Centred(name, row, {0, 0}, {228, 64});
+    GameObject& b = layout::Centred(name, row, {0, 0}, {228, 80});
     layout::Picture(b, "button-violet", kViolet);
     Text& caption = Caption(b, "", 30);
     auto shared = std::make_shared<std::vector<std::string>>(std::move(options));
@@ -58,6 +63,7 @@ GameObject& Choice(GameObject& row, const std::string& name, std::vector<std::st
         return i >= 0 && i < static_cast<int>(shared->size()) ? (*shared)[static_cast<size_t>(i)] : std::string("?");
     });
     auto& button = b.AddComponent<Button>();
+    button.touchSize = {0, kControlTouch};
     Ref<GameObject> self(&b);
     button.onClick.push_back([shared, get, set, self] {
         const int n = static_cast<int>(shared->size());
@@ -70,11 +76,12 @@ GameObject& Choice(GameObject& row, const std::string& name, std::vector<std::st
 StepperParts Stepper(GameObject& row, const std::string& minusName, const std::string& plusName,
                      const std::string& valueName, std::function<std::string()> text, std::function<void()> down,
                      std::function<void()> up) {
-    GameObject& minus = layout::Centred(minusName, row, {-86, 0}, {64, 64});
+    // Round buttons a little smaller than their touch boxes, which reach over the value's margins.
+    GameObject& minus = layout::Centred(minusName, row, {-84, 0}, {72, 72});
     layout::Picture(minus, "button-minus", kViolet);
-    GameObject& plus = layout::Centred(plusName, row, {86, 0}, {64, 64});
+    GameObject& plus = layout::Centred(plusName, row, {84, 0}, {72, 72});
     layout::Picture(plus, "button-plus", kViolet);
-    GameObject& valueBox = layout::Centred(valueName, row, {0, 0}, {104, 60});
+    GameObject& valueBox = layout::Centred(valueName, row, {0, 0}, {80, 60});
     Text& value = layout::Words(valueBox, "", 26, kPaper);
     value.bold = true;
     Bound(valueBox, value, std::move(text));
@@ -83,6 +90,7 @@ StepperParts Stepper(GameObject& row, const std::string& minusName, const std::s
         GameObject* g = target;
         std::function<void()> op = action;
         auto& button = g->AddComponent<Button>();
+        button.touchSize = {kControlTouch, kControlTouch};
         Ref<GameObject> self(g);
         button.onClick.push_back([op = op, self] {  // a copy: a structured binding cannot be captured by clang 14
             if (op) op();
@@ -93,10 +101,11 @@ StepperParts Stepper(GameObject& row, const std::string& minusName, const std::s
 }
 
 GameObject& Action(GameObject& row, const std::string& name, const std::string& caption, std::function<void()> onClick) {
-    GameObject& b = layout::Centred(name, row, {0, 0}, {228, 64});
+    GameObject& b = layout::Centred(name, row, {0, 0}, {228, 80});
     layout::Picture(b, "button-violet", kViolet);
     Caption(b, caption, 30);
     auto& button = b.AddComponent<Button>();
+    button.touchSize = {0, kControlTouch};
     Ref<GameObject> self(&b);
     button.onClick.push_back([onClick, self] {
         if (onClick) onClick();

@@ -1,7 +1,9 @@
 #pragma once
-// The settings page's rows: two columns of rows in the page's panel, each a label on the left and
-// a control on the right, in the game's button art with captions in the lettering. A page adds
-// a row with Row() and puts one control in it:
+// The settings page's rows: two columns of rows in a list that scrolls inside the page's panel,
+// each a label on the left and a control on the right, in the game's button art with captions in
+// the lettering. Every control answers a fingertip (a touch box of kControlTouch reference
+// pixels at least, the boxes of neighbouring rows meeting without overlapping). A page adds a
+// row with Row() and puts one control in it:
 //
 //     GameObject& row = settings::Row(rows, "MuteRow", "Sound");
 //     settings::Choice(row, "MuteButton", {"On", "Muted"}, get, set);
@@ -17,15 +19,22 @@
 namespace bd::scenes::settings {
 
 inline constexpr int kRowsPerColumn = 5;
-inline constexpr Vec2 kRowSize{452, 76};
+inline constexpr float kRowStep = 96;  // from one row's top to the next one's
+inline constexpr Vec2 kRowSize{452, 90};
+// The least a control's touch box measures across and down: one row step, so the boxes of two
+// rows one above the other meet and never overlap.
+inline constexpr float kControlTouch = kRowStep;
 
 struct Rows {
-    GameObject* panel = nullptr;  // the page's panel picture, which holds the rows
-    int count = 0;                // rows so far (filling the left column first)
+    GameObject* list = nullptr;  // the scrolling list's content, which holds the rows
+    int count = 0;               // rows so far (filling the left column first)
 };
 
+// The list's content height for `rows` rows.
+float ListHeight(int rows);
+
 // The next row: a backing, the label (text face) on its left, and an empty control area on its
-// right (236 x 64 reference pixels) that Row returns.
+// right (236 x 80 reference pixels) that Row returns.
 GameObject& Row(Rows& rows, const std::string& name, const std::string& label);
 
 // A button that steps through `options`, showing the one `get` gives; a click sets the next.

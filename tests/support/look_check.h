@@ -105,13 +105,24 @@ public:
             return false;
         };
         auto onScreen = [&](const Rect& r) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= w_ && r.y + r.h <= h_; };
+        // Whether a widget lies wholly outside a scrolling list's view above it (scrolled out of
+        // sight: the painter clips it away, so there is nothing of it to look at).
+        auto scrolledAway = [&](const GameObject& g, const Rect& r) {
+            for (const GameObject* a = g.Parent(); a; a = a->Parent()) {
+                if (!a->GetComponent<ScrollRect>()) continue;
+                const Rect v = box_.ToDrawable(WidgetRect(*a));
+                if (r.x >= v.x + v.w || r.x + r.w <= v.x || r.y >= v.y + v.h || r.y + r.h <= v.y) return true;
+            }
+            return false;
+        };
         for (size_t i = 0; i < drawn.size(); ++i) {
             const auto& d = drawn[i];
             const GameObject& g = *d.object;
             if (d.kind != Painter::Drawn::Kind::Image) {
                 if (LetteringExpected(g) && d.kind != Painter::Drawn::Kind::Lettering)
                     out.push_back(describe(g, d.rect) + " is drawn in the text face where the lettering belongs");
-                if (d.kind == Painter::Drawn::Kind::Lettering && onScreen(d.rect) && !covered(i) && InkPixels(d.rect) < 20)
+                if (d.kind == Painter::Drawn::Kind::Lettering && onScreen(d.rect) && !covered(i) &&
+                    !scrolledAway(g, d.rect) && InkPixels(d.rect) < 20)
                     out.push_back(describe(g, d.rect) + " is lettering without its ink outline");
             }
             const GameObject* holder = Holder(g);

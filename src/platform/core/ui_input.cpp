@@ -131,7 +131,7 @@ Button* TopButtonOnScreen(const Takes& takes, bool* stopped = nullptr) {
 Button* ButtonAt(Vec2 p) {
     // A button without an area answers only its keys: no point is on it.
     return TopButtonOnScreen([p](const Button& b) {
-        const Rect r = WidgetRect(*b.Owner());
+        const Rect r = TouchRect(b);
         return r.w > 0 && r.h > 0 && r.Contains(p) && !ClippedAt(*b.Owner(), p);
     });
 }
@@ -145,7 +145,7 @@ bool Clickable(std::string_view name) {
     if (covered) return false;
     // A button with an area is reached by a tap at its centre only when nothing is drawn over it
     // there (a loading panel, a pop-up); a key's button has no area and no such test.
-    Rect r = WidgetRect(*g);
+    Rect r = TouchRect(*b);
     if (r.w <= 0 || r.h <= 0) return true;
     // In a scrolling list only the part inside the list's view is there to tap; an entry scrolled
     // wholly out of view is still reachable (the list scrolls to it), as a script's click on it is.
@@ -158,6 +158,54 @@ bool Clickable(std::string_view name) {
         r = Rect{x0, y0, x1 - x0, y1 - y0};
     }
     return ButtonAt(r.Center()) == b;
+}
+
+namespace {
+
+// The buttons with an area in `g`'s tree, in tree order; a shown modal panel drops those found
+// before it (it covers them) and sets `blocked`.
+void ButtonsWithArea(GameObject& g, std::vector<Button*>& found, bool& blocked) {
+    if (!g.ActiveInHierarchy()) return;
+    if (g.GetComponent<ModalPanel>()) {
+        found.clear();
+        blocked = true;
+    }
+    if (auto* b = g.GetComponent<Button>()) {
+        const Rect r = TouchRect(*b);
+        if (r.w > 0 && r.h > 0) found.push_back(b);
+    }
+    for (const auto& c : g.Children()) ButtonsWithArea(*c, found, blocked);
+}
+
+// The part of `r` inside every scrolling list above `g`; empty (zero size) when none is.
+Rect InsideLists(const GameObject& g, Rect r) {
+    for (const GameObject* a = g.Parent(); a; a = a->Parent()) {
+        if (!a->GetComponent<ScrollRect>()) continue;
+        const Rect view = WidgetRect(*a);
+        const float x0 = std::max(r.x, view.x), y0 = std::max(r.y, view.y);
+        const float x1 = std::min(r.x + r.w, view.x + view.w), y1 = std::min(r.y + r.h, view.y + view.h);
+        if (x1 <= x0 || y1 <= y0) return {r.x, r.y, 0, 0};
+        r = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    return r;
+}
+
+}  // namespace
+
+std::vector<TouchTarget> TouchTargets() {
+    std::vector<TouchTarget> out;
+    for (const auto& [canvas, obj] : CanvasesTopFirst()) {
+        std::vector<Button*> found;
+        bool blocked = false;
+        ButtonsWithArea(*obj, found, blocked);
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            const Rect area = TouchRect(**it);
+            const Rect shown = InsideLists(*(*it)->Owner(), area);
+            if (shown.w > 0 && shown.h > 0) out.push_back({*it, area, shown});
+        }
+        if (canvas->modal || blocked) break;
+    }
+    return out;
 }
 
 ScrollRect* ScrollRectAt(Vec2 p) {

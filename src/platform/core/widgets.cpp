@@ -41,6 +41,20 @@ Rect WidgetRect(const GameObject& obj) {
     return out;
 }
 
+Rect TouchRect(const Button& button) {
+    if (!button.Owner()) return {};
+    Rect r = WidgetRect(*button.Owner());
+    if (r.w < button.touchSize.x) {
+        r.x -= (button.touchSize.x - r.w) / 2;
+        r.w = button.touchSize.x;
+    }
+    if (r.h < button.touchSize.y) {
+        r.y -= (button.touchSize.y - r.h) / 2;
+        r.h = button.touchSize.y;
+    }
+    return r;
+}
+
 float ScrollRect::Offset() const { return content ? content->rect.anchoredPosition.y : 0; }
 
 float ScrollRect::MaxOffset() const {

@@ -99,6 +99,10 @@ public:
     Color normalColor = Color::White();
     Color pressedColor = Color::Hex(0xc8c8c8);
     Color disabledColor = Color{0.78f, 0.78f, 0.78f, 0.5f};
+    // The least area a tap reaches, in reference pixels, centred on the button's rectangle: a
+    // button drawn smaller than a fingertip answers a padded box round its picture. Zero along an
+    // axis: its rectangle's size there.
+    Vec2 touchSize{0, 0};
 
     // Hears every click of every button, before its handlers run (a battle's recording).
     static inline std::function<void(const Button&)> clickHeard;
@@ -112,6 +116,23 @@ public:
 private:
     int pressCount_ = 0;
 };
+
+// The rectangle a tap on `button` reaches, in reference pixels: its widget rectangle, grown about
+// its centre to the button's touchSize where it is smaller.
+Rect TouchRect(const Button& button);
+
+// A button a finger can tap on the screen as it is now, with the rectangle a tap on it reaches
+// (TouchRect) and the part of it in view (inside the scrolling lists it is in).
+struct TouchTarget {
+    Button* button = nullptr;
+    Rect area;
+    Rect shown;
+};
+// Every button with an area that a tap could reach now, topmost first: shown, not covered by a
+// modal panel or canvas, not scrolled wholly out of view. Buttons that do not take taps at the
+// moment (not interactable: a locked entry, a close button counting down) are among them.
+// (Kept with the input queries in ui_input.cpp.)
+std::vector<TouchTarget> TouchTargets();
 
 // A viewport over a taller list: its `content` child (anchored to the viewport's top, as tall as
 // its sizeDelta.y) moves up and down under it. The wheel, a drag that starts inside it and code

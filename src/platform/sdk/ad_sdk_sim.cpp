@@ -350,10 +350,10 @@ void SimulatedAdSdk::OpenCard(ShowKind kind) {
     countText.color = Color::Hex(0xf4d35e);
     countDown_ = &countText;
 
-    CardButton("AdLearnMore", card, {0.5f, 0.25f}, {300, 80}, {0, 0}, "Learn more", Color::Hex(0x2ec4b6),
+    CardButton("AdLearnMore", card, {0.5f, 0.25f}, {300, 96}, {0, 0}, "Learn more", Color::Hex(0x2ec4b6),
                [this] { ClickAd(); });
     Button* close = nullptr;
-    Text& closeText = CardButton("AdCloseButton", card, {1, 1}, {180, 72}, {-110, -60}, video ? "Skip" : "Close",
+    Text& closeText = CardButton("AdCloseButton", card, {1, 1}, {180, 96}, {-110, -64}, video ? "Skip" : "Close",
                                  Color::Hex(0xe8e8f0), [this] { CloseAd(); }, &close);
     closeLabel_ = &closeText;
     closeButton_ = close;
