@@ -60,7 +60,7 @@ int RunOnFace(const RunOptions& options, Face& face, const std::function<int(Fac
     Engine::Get().Reset();
     Engine::Get().SetBackend(nullptr);
     // Closes the store before its throw-away folder goes with the face.
-    if (!face.scratchData.Path().empty()) Store::SetDataDir(face.scratchData.Path());
+    if (!face.scratchData.Path().empty()) Store::SetDataDir(face.scratchData.Path(), Store::Syncing::ForThisRun);
     return status;
 }
 
@@ -100,7 +100,8 @@ void UseThrowAwayData(Face& face) {
         face.error = "headless without --data-dir needs a throw-away folder for its progress: " + made.error().Text("; ");
         return;
     }
-    Store::SetDataDir(face.scratchData.Path());
+    // Nothing there outlives the run, so nothing written there waits for the disk.
+    Store::SetDataDir(face.scratchData.Path(), Store::Syncing::ForThisRun);
     Log::Info("headless: progress goes to a throw-away folder (give --data-dir DIR to keep it)");
 }
 

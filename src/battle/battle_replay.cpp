@@ -329,7 +329,7 @@ void BattleOver(const std::string& result, int revives) {
     std::error_code ec;
     std::filesystem::path path = folder / (name + ".replay");
     for (int n = 2; std::filesystem::exists(path, ec); ++n) path = folder / (name + "-" + std::to_string(n) + ".replay");
-    if (Status written = WriteReplayFile(path, s.rec); !written) {
+    if (Status written = WriteReplayFile(path, s.rec, Store::DataDirSyncing()); !written) {
         Log::Error("replay not kept: " + written.error().Text("; "));
         s.lastFile.clear();
     } else {

@@ -319,7 +319,7 @@ Result<Replay> DecodeReplay(const std::string& bytes) {
     return p;
 }
 
-Status WriteReplayFile(const std::filesystem::path& path, const Replay& replay) {
+Status WriteReplayFile(const std::filesystem::path& path, const Replay& replay, Store::Syncing syncing) {
     const std::string bytes = EncodeReplay(replay);
     std::filesystem::path temp = path;
     temp += ".part";
@@ -340,7 +340,7 @@ Status WriteReplayFile(const std::filesystem::path& path, const Replay& replay) 
         }
         done += static_cast<size_t>(n);
     }
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = syncing == Store::Syncing::ForThisRun || ::fsync(fd) == 0;
     const std::string syncWhy = synced ? "" : std::generic_category().message(errno);
     ::close(fd);
     if (!synced) {

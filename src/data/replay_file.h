@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/result.h"
+#include "platform/store.h"
 
 namespace bd {
 
@@ -79,9 +80,10 @@ std::string PlayedDifficulty(const Replay& replay);
 std::string EncodeReplay(const Replay& replay);
 Result<Replay> DecodeReplay(const std::string& bytes);
 
-// Writes a replay so that the name only ever holds a whole file (a temporary beside it, synced,
-// then renamed over); reads one back whole.
-Status WriteReplayFile(const std::filesystem::path& path, const Replay& replay);
+// Writes a replay so that the name only ever holds a whole file (a temporary beside it, synced
+// unless the folder is kept only for this run, then renamed over); reads one back whole.
+Status WriteReplayFile(const std::filesystem::path& path, const Replay& replay,
+                       Store::Syncing syncing = Store::Syncing::Durable);
 Result<Replay> ReadReplayFile(const std::filesystem::path& path);
 
 // Where replays are kept: "replays" in the saved progress's folder.

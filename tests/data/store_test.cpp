@@ -175,10 +175,14 @@ TEST_F(StoreTest, AReadOnlyDataFolderGivesAnInMemoryStore) {
 // A child writes in a loop and reports each write once Set has returned; it is killed at a
 // random moment. Every acknowledged value must be there afterwards (or the one being written
 // when it died, which may or may not have been committed), and the store must open cleanly.
+// A store that does not wait for the disk (a folder kept for one run) loses nothing to a killed
+// process either: only the machine stopping could.
 TEST_F(StoreTest, EveryAcknowledgedWriteSurvivesAKill) {
     constexpr int kKeys = 5;
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < 50; ++round) {
+        const Store::Syncing syncing = round % 2 ? Store::Syncing::ForThisRun : Store::Syncing::Durable;
+        SCOPED_TRACE(syncing == Store::Syncing::Durable ? "durable" : "for this run");
         test::TempDir local;
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
@@ -186,7 +190,7 @@ TEST_F(StoreTest, EveryAcknowledgedWriteSurvivesAKill) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeFds[0]);
-            auto store = Store::Open(local.path);
+            auto store = Store::Open(local.path, syncing);
             for (std::int32_t i = 1;; ++i) {
                 if (i % 2) {
                     store->SetInt(std::string("n") + std::to_string(i % kKeys), i);

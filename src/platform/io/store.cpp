@@ -179,22 +179,25 @@ Opened Damaged(sqlite3* db, std::string reason) {
 }
 
 // Opens the file for writing with the store's settings (the log, syncing, waiting for others).
-int Connect(const fs::path& file, sqlite3** db, std::string* mode) {
+int Connect(const fs::path& file, sqlite3** db, std::string* mode, Store::Syncing syncing) {
     int rc = sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_extended_result_codes(*db, 1);
     sqlite3_busy_timeout(*db, 5000);  // `beatduel progress show` may read while the game writes
     if (sqlite3_db_readonly(*db, "main") == 1) return SQLITE_READONLY;
+    const bool forThisRun = syncing == Store::Syncing::ForThisRun;
+    // Before the switch to the log, which is itself a write that would wait for the disk.
+    if (forThisRun && (rc = ExecWaiting(*db, "PRAGMA synchronous = OFF", nullptr)) != SQLITE_OK) return rc;
     rc = ExecWaiting(*db, "PRAGMA journal_mode = WAL", mode);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK || forThisRun) return rc;
     return ExecWaiting(*db, "PRAGMA synchronous = FULL", nullptr);
 }
 
 // Opens the database file and makes sure it is an intact, writable store.
-Opened OpenFile(const fs::path& file) {
+Opened OpenFile(const fs::path& file, Store::Syncing syncing) {
     sqlite3* db = nullptr;
     std::string mode;
-    int rc = Connect(file, &db, &mode);
+    int rc = Connect(file, &db, &mode, syncing);
     if (rc != SQLITE_OK) {
         if (IsDamage(rc)) return Damaged(db, Message(db, rc));
         if ((rc & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") == 1)
@@ -261,6 +264,7 @@ Status MoveAside(const fs::path& file, const fs::path& aside) {
 struct Store::Impl {
     sqlite3* db = nullptr;
     fs::path file;
+    Syncing syncing = Syncing::Durable;
     Statement set, getInt, getText, addInt, setIfGreater, take;
     int readTurn = -1;  // a reader's shared turn, held while it reads a file nobody has open
     int depth = 0;      // InOneStep levels under way
@@ -296,7 +300,7 @@ struct Store::Impl {
     void Reconnect() {
         Close();
         std::string mode;
-        int rc = Connect(file, &db, &mode);
+        int rc = Connect(file, &db, &mode, syncing);
         // The folder may have lost the file meanwhile (another tab started over): a fresh store.
         if (rc == SQLITE_OK) rc = ExecWaiting(db, kSchema, nullptr);
         if (rc != SQLITE_OK || !Prepare()) {
@@ -414,7 +418,7 @@ Trouble FolderTrouble(const std::error_code& ec) {
 
 void Store::SetOpenObserver(OpenObserver observer) { Observer() = std::move(observer); }
 
-std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
+std::unique_ptr<Store> Store::Open(const fs::path& dataDir, Syncing syncing) {
     if (Observer()) Observer()(dataDir);
     auto inMemory = [](Trouble kind, const std::string& why) {
         Log::Error(why + "; progress will not be kept after this run");
@@ -433,7 +437,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
 
     const fs::path file = dataDir / kFileName;
     const OpenerTurn turn(dataDir);
-    Opened opened = OpenFile(file);
+    Opened opened = OpenFile(file, syncing);
     if (opened.damaged) {
         const fs::path aside = AsideName(file);
         if (Status moved = MoveAside(file, aside); !moved) {
@@ -444,7 +448,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
         Log::Error("the store " + file.string() + " is damaged (" + opened.reason +
                    "); moved it to " + aside.string() + " and started a fresh store at " +
                    file.string());
-        opened = OpenFile(file);
+        opened = OpenFile(file, syncing);
         if (opened.damaged) opened.trouble = Trouble::WriteFailed;
     }
     if (!opened.db) {
@@ -454,6 +458,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir) {
     auto impl = std::make_unique<Impl>();
     impl->db = opened.db;
     impl->file = file;
+    impl->syncing = syncing;
     if (!impl->Prepare()) {
         // A table of another layout under the store's name (a store made by another version).
         return inMemory(Trouble::UnknownLayout,
@@ -667,6 +672,7 @@ namespace {
 
 struct InstanceState {
     std::optional<fs::path> dataDir;
+    Store::Syncing syncing = Store::Syncing::Durable;
     std::unique_ptr<Store> store;
     Store::Problem folderProblem;
 };
@@ -696,15 +702,16 @@ std::string ImmutableUri(const fs::path& file) {
 Store& Store::Instance() {
     InstanceState& g = Global();
     if (!g.store) {
-        g.store = Open(DataDir());
+        g.store = Open(DataDir(), g.syncing);
         if (g.folderProblem.kind != Trouble::None) g.store->ReportProblem(g.folderProblem.kind, g.folderProblem.reason);
     }
     return *g.store;
 }
 
-void Store::SetDataDir(fs::path dataDir) {
+void Store::SetDataDir(fs::path dataDir, Syncing syncing) {
     InstanceState& g = Global();
     g.dataDir = std::move(dataDir);
+    g.syncing = syncing;
     g.store.reset();
     g.folderProblem = {};
 }
@@ -714,6 +721,8 @@ void Store::SetDataDirProblem(Trouble kind, std::string reason) {
     g.folderProblem = {kind, reason, 0};
     if (g.store) g.store->ReportProblem(kind, std::move(reason));
 }
+
+Store::Syncing Store::DataDirSyncing() { return Global().syncing; }
 
 fs::path Store::DataDir() {
     const InstanceState& g = Global();

@@ -1,8 +1,8 @@
 #pragma once
 // The durable key-value store behind saved progress: 32-bit integers and texts under text keys,
 // in one SQLite database file in the user's data folder. Every Set is committed and synced on its
-// own before it returns (WAL, synchronous FULL), so a value set just before the game is killed is
-// there on the next start. A writer waits up to five seconds for another process's write. A missing key reads as 0 or as the empty text; so does a key that holds
+// own before it returns (WAL, synchronous FULL; a store kept only for one run is not synced, see
+// `Syncing`), so a value set just before the game is killed is there on the next start. A writer waits up to five seconds for another process's write. A missing key reads as 0 or as the empty text; so does a key that holds
 // the other kind. Keys are compared exactly and always bound as statement parameters.
 //
 // A change the player sees as one (a purchase, a result) is one transaction (`InOneStep`): a kill
@@ -31,8 +31,14 @@ public:
     // The database file inside a data folder.
     static constexpr const char* kFileName = "progress.db";
 
+    // How a store file meets the disk. `Durable`: every commit waits until it is on the disk (see
+    // the top of this file). `ForThisRun`: nothing waits for the disk, for a folder that goes when
+    // the run ends (a headless run's throw-away folder), where a write only has to be there for
+    // the rest of the run; what is written is read back all the same.
+    enum class Syncing { Durable, ForThisRun };
+
     // Opens (creating when needed) the store in `dataDir`. Never fails: see the top of this file.
-    static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir);
+    static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir, Syncing syncing = Syncing::Durable);
     // Opens the store in `dataDir` to read only: nothing is created, changed, moved aside or left
     // behind (no log files that were not there), and a store in a folder that cannot be written
     // is read all the same. A null store when there is no store file there; an error when the
@@ -109,8 +115,9 @@ public:
     static Store& Instance();
     // Chooses the folder of the process-wide store (the program's --data-dir); a store already
     // opened elsewhere is closed, and the next Instance() opens the new folder.
-    static void SetDataDir(std::filesystem::path dataDir);
+    static void SetDataDir(std::filesystem::path dataDir, Syncing syncing = Syncing::Durable);
     static std::filesystem::path DataDir();  // the configured folder, else DefaultDataDir()
+    static Syncing DataDirSyncing();  // as the folder was set; other files kept there follow it
     // The configured folder itself keeps nothing past the run (a web page whose storage the
     // browser refuses): the process-wide store reports this as its problem once it opens.
     static void SetDataDirProblem(Trouble kind, std::string reason);
