@@ -61,6 +61,36 @@ TEST_F(Triggers, TwoFixedCollidersNeverReportEachOther) {
     EXPECT_TRUE(s.wall->heard.empty());
 }
 
+TEST_F(Triggers, AFixedColliderThatGainsABodyAboveItPairsWithTheFixedOnes) {
+    // Two fixed colliders overlap unheard until one of them, or one above it, carries a body: by a
+    // body added to its parent, or by moving below an object that has one.
+    struct Way {
+        const char* name;
+        std::function<void(GameObject& holder, GameObject& mover)> change;
+    };
+    const Way ways[] = {
+        {"a body added to its parent", [](GameObject& h, GameObject&) { h.AddComponent<Rigidbody2D>(); }},
+        {"moved below an object with a body", [](GameObject&, GameObject& m) {
+             GameObject& body = GameObject::Create("body");
+             body.AddComponent<Rigidbody2D>();
+             m.SetParent(&body);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Engine::Get().Reset();
+        auto s = MakePair(false);
+        GameObject& holder = GameObject::Create("holder");
+        s.mover->Owner()->SetParent(&holder);
+        s.mover->Owner()->SetLocalPosition({0, 0, 0});
+        Frames(2);
+        ASSERT_TRUE(s.wall->heard.empty());
+        way.change(holder, *s.mover->Owner());
+        Frames(1);
+        EXPECT_EQ(s.wall->heard, (std::vector<std::string>{"enter mover"}));
+    }
+}
+
 TEST_F(Triggers, HidingMidOverlapEndsItAndOnlyTheOtherSideHears) {
     auto s = MakePair();
     s.mover->Owner()->SetLocalPosition({0, 0, 0});

@@ -93,6 +93,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
     parent_ = newParent;
     (newParent ? newParent->children_ : w.roots).push_back(std::move(self));
     PoseChanged();
+    ++bodyLayout_;
     if (keepWorldPosition) SetPosition(world);
     RefreshActive(newParent ? newParent->activeInHierarchy_ : true);
 }
@@ -183,6 +184,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
         w.canvases.Add(cv);
     } else if (ComponentAs<Rigidbody2D>(p)) {
         ++bodies_;
+        ++bodyLayout_;
     }
 }
 

@@ -250,11 +250,15 @@ public:
 
     // The object's behaviours, in the order they were added (no casts on the frame's hot paths).
     const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
-    // Whether this object or one above it carries a Rigidbody2D.
+    // Whether this object or one above it carries a Rigidbody2D. Asked every frame for every
+    // collider; the answer is kept until a body is added anywhere or an object changes parent.
     bool HasBody() const {
-        for (const GameObject* g = this; g; g = g->parent_)
-            if (g->bodies_ > 0) return true;
-        return false;
+        if (bodySeen_ != bodyLayout_) {
+            hasBody_ = false;
+            for (const GameObject* g = this; g && !hasBody_; g = g->parent_) hasBody_ = g->bodies_ > 0;
+            bodySeen_ = bodyLayout_;
+        }
+        return hasBody_;
     }
 
     bool IsDestroyPending() const { return destroyPending_; }
@@ -283,6 +287,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Behaviour*> behaviours_;
     int bodies_ = 0;
+    // Counts the changes that can change a HasBody answer (a body added, an object reparented).
+    static inline std::uint64_t bodyLayout_ = 0;
+    mutable std::uint64_t bodySeen_ = ~std::uint64_t{0};
+    mutable bool hasBody_ = false;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // becomes true once placed in the tree
     bool destroyPending_ = false;

@@ -162,16 +162,9 @@ void Tell(Collider2D& self, Collider2D& other, bool begin) {
     }
 }
 
-struct Candidate {
-    Collider2D* c;
-    Rect r;
-};
-
-// A pair counts when the boxes overlap and the colliders are on different objects.
-inline void PairIfOverlapping(const Candidate& x, const Candidate& y, std::vector<World::Pair>& out) {
-    if (!x.r.Overlaps(y.r) || x.c->Owner() == y.c->Owner()) return;
-    Collider2D* a = x.c;
-    Collider2D* b = y.c;
+// A pair of overlapping colliders counts when they are on different objects.
+void PairIfApart(Collider2D* a, Collider2D* b, std::vector<World::Pair>& out) {
+    if (a->Owner() == b->Owner()) return;
     if (a->id > b->id) std::swap(a, b);
     out.push_back({a, b, (a->id << 32) | b->id});
 }
@@ -182,24 +175,29 @@ void World::TriggerPass() {
     colliders.Compact();
     // Every pair has a body on at least one side, so fixed colliders are only ever compared with
     // the colliders that carry one (a few arrows against the fixed arrows and their zones), never
-    // with each other, and their bounds are not worked out while no body is about.
-    static std::vector<Candidate> bodies, fixed;  // kept between frames to spare the allocations
-    if (bodies.size() < colliders.items.size()) {
-        bodies.resize(colliders.items.size());
-        fixed.resize(colliders.items.size());
-    }
-    size_t nBodies = 0, nFixed = 0;
+    // with each other, and their bounds are not asked for while no body is about. The order pairs
+    // are found in does not matter: they are sorted by key below.
+    static std::vector<Collider2D*> bodies, fixed;  // kept between frames to spare the allocations
+    static std::vector<Rect> bodyBounds, fixedBounds;
+    bodies.clear();
+    fixed.clear();
     for (Collider2D* c : colliders.items) {
         if (!Takes(c)) continue;
-        if (c->Owner()->HasBody()) bodies[nBodies++] = {c, c->WorldBounds()};
-        else fixed[nFixed++].c = c;
+        (c->Owner()->HasBody() ? bodies : fixed).push_back(c);
     }
     scratch.clear();
-    if (nBodies > 0) {
-        for (size_t k = 0; k < nFixed; ++k) fixed[k].r = fixed[k].c->WorldBounds();
+    if (!bodies.empty()) {
+        bodyBounds.resize(bodies.size());
+        fixedBounds.resize(fixed.size());
+        for (size_t i = 0; i < bodies.size(); ++i) bodyBounds[i] = bodies[i]->WorldBounds();
+        for (size_t k = 0; k < fixed.size(); ++k) fixedBounds[k] = fixed[k]->WorldBounds();
+        const size_t nBodies = bodies.size(), nFixed = fixed.size();
         for (size_t i = 0; i < nBodies; ++i) {
-            for (size_t k = 0; k < nFixed; ++k) PairIfOverlapping(bodies[i], fixed[k], scratch);
-            for (size_t j = i + 1; j < nBodies; ++j) PairIfOverlapping(bodies[i], bodies[j], scratch);
+            const Rect b = bodyBounds[i];
+            for (size_t k = 0; k < nFixed; ++k)
+                if (b.Overlaps(fixedBounds[k])) PairIfApart(bodies[i], fixed[k], scratch);
+            for (size_t j = i + 1; j < nBodies; ++j)
+                if (b.Overlaps(bodyBounds[j])) PairIfApart(bodies[i], bodies[j], scratch);
         }
     }
     std::sort(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
