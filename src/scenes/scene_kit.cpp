@@ -74,20 +74,21 @@ Text& Label(GameObject& parent, const std::string& text, int size, unsigned colo
 
 namespace {
 
-// A loading panel's answer to a failed load, laid over its progress inside `box` (hidden).
-loading::LoadingFailure LoadingFailurePart(GameObject& box, const std::string& plainPanel) {
+// A loading panel's answer to a failed load, laid over its progress box (hidden): a little taller
+// than the box, so that its finger-sized buttons sit clear of the frame.
+loading::LoadingFailure LoadingFailurePart(GameObject& panel, const std::string& plainPanel) {
     constexpr unsigned kInk = 0x101018, kPaper = 0xf4f1ff;
     loading::LoadingFailure failure;
-    GameObject& part = FullScreen(loading::kLoadingFailed, &box, false);
+    GameObject& part = Centred(loading::kLoadingFailed, panel, {0, 0}, {720, 304}, false);
     // A plain panel over the loading picture (its arrows would cross the words).
     Picture(part, plainPanel, 0x2a2050).raycastTarget = false;
     failure.part = &part;
-    Words(Centred("LoadingFailedTitle", part, {0, 78}, {640, 48}), "Loading failed", 34, kPaper).bold = true;
-    failure.reason = &Words(Centred("LoadingFailedReason", part, {0, 18}, {660, 64}), "", 20, kPaper);
+    Words(Centred("LoadingFailedTitle", part, {0, 100}, {640, 48}), "Loading failed", 34, kPaper).lettering = true;
+    failure.reason = &Words(Centred("LoadingFailedReason", part, {0, 34}, {660, 64}), "", 20, kPaper);
     const std::pair<const char*, const char*> buttons[] = {{loading::kLoadingRetryButton, "Try again"},
                                                            {loading::kLoadingBackButton, "Back"}};
     for (int i = 0; i < 2; ++i) {
-        GameObject& b = Centred(buttons[i].first, part, {i == 0 ? -130.0f : 130.0f, -66}, {220, 70});
+        GameObject& b = Centred(buttons[i].first, part, {i == 0 ? -130.0f : 130.0f, -82}, {220, 96});
         Picture(b, i == 0 ? "button-primary" : "button-secondary", i == 0 ? 0x3ee08f : 0x8a74e8);
         Button& button = b.AddComponent<Button>();
         (i == 0 ? failure.retry : failure.back) = &button;
@@ -112,7 +113,7 @@ LoadingWidgets LoadingPanel(GameObject& panel, const std::string& plainPanel) {
     slider.fillSprite = "slider-fill";
     // Below the picture's arrows.
     Text& text = Words(Centred("LoadingText", box, {0, -12}, {640, 56}), "Loading 0%", 38, 0xf4f1ff);
-    return {slider, text, LoadingFailurePart(box, plainPanel)};
+    return {slider, text, LoadingFailurePart(panel, plainPanel)};
 }
 
 }  // namespace bd::scenes::layout

@@ -1,7 +1,7 @@
 // Every control of a battle is large enough for a fingertip on a phone held sideways, and no two
-// overlap (support/touch_targets.h): the start panel, the lane and pause buttons (split between
-// the thumbs and together), the pause panel, the out-of-health offer, the result with Watch
-// again, and the rewarded video a claim shows.
+// overlap (support/touch_targets.h): the start panel, a first-play hint, the lane and pause
+// buttons (split between the thumbs and together), the pause panel, the out-of-health offer, the
+// result with Watch again, and the rewarded video a claim shows.
 #include "app/autoplay.h"
 #include "battle_end_fixture.h"
 #include "platform/ad_sdk_sim.h"
@@ -21,6 +21,7 @@ protected:
         Screen::aspect = 844.0f / 390.0f;  // the phone's shape: the lane buttons split
     }
     void TearDown() override {
+        UiManager::hintsAllowed = false;
         Screen::aspect = aspect_;
         BattleEndTest::TearDown();
     }
@@ -54,6 +55,15 @@ TEST_F(BattleTouchTargets, StartPlayingPauseAndTheResultWithWatchAgainAndAClaims
     Click(scenes::kClaimButton);
     ASSERT_TRUE(RunUntil([&] { return Engine::Get().Find("AdCloseButton") != nullptr; }, 10));
     EXPECT_GT(ExpectFingerSizedTargets("battle, the claim's rewarded video"), 0u);
+}
+
+TEST_F(BattleTouchTargets, AFirstPlaysHint) {
+    UiManager::hintsAllowed = true;
+    FreshRun(AdMode::NoFill);
+    LoadBattle();
+    Frames(2);
+    ASSERT_TRUE(Ui().HintShown());
+    EXPECT_GT(ExpectFingerSizedTargets("battle, a first-play hint over the start panel"), 0u);
 }
 
 TEST_F(BattleTouchTargets, TheLaneButtonsTogetherAndTheOutOfHealthOffer) {

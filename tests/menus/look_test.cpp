@@ -9,9 +9,11 @@
 
 #include "data/game_data.h"
 #include "data/progress_keys.h"
+#include "data/roster.h"
 #include "menu_fixture.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/main_menu_settings.h"
+#include "support/fake_fetcher.h"
 #include "support/look_check.h"
 
 namespace bd::test {
@@ -59,6 +61,19 @@ TEST_F(MenuLook, EveryPageAndPopUpOfTheMenuIsInTheGamesLook) {
     OpenMenu();
     ASSERT_TRUE(Shown(L().messagePanel));
     Expect("message");
+}
+
+TEST_F(MenuLook, ALoadThatFailedIsInTheGamesLook) {
+    const auto week = Roster::Current().Playable(0);
+    ASSERT_TRUE(week);
+    auto fetcher = std::make_shared<FakeFetcher>(
+        std::vector<FakeFetcher::Entry>{{"audio/" + (*week)->songs.at(0) + "-Inst", 800000}});
+    const UsingFetcher using_(fetcher);
+    fetcher->failures = 1;
+    OpenMenu(AdMode::NoFill);
+    L().Prototype();
+    ASSERT_TRUE(RunUntilLoaded([&] { return Shown(L().loadingFailure.part); }));
+    Expect("loading failed");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "data/my_songs.h"
+#include "data/roster.h"
 #include "menu_fixture.h"
 #include "menus/my_songs_list.h"
 #include "platform/file_picker.h"
@@ -16,6 +17,7 @@
 #include "scenes/main_menu_scene.h"
 #include "scenes/main_menu_settings.h"
 #include "scenes/splash_scene.h"
+#include "support/fake_fetcher.h"
 #include "support/touch_targets.h"
 
 namespace bd {
@@ -106,6 +108,19 @@ TEST_F(MenuTouchTargets, TheFreePlayListItsSongsOfOnesOwnAndTheMessage) {
     tap->GetComponent<Button>()->Click();
     ASSERT_TRUE(RunUntil([&] { return Shown(scenes::kMessagePanel); }));
     Measure("message panel");
+}
+
+TEST_F(MenuTouchTargets, ALoadThatFailedOffersTryAgainAndBack) {
+    const auto week = Roster::Current().Playable(0);
+    ASSERT_TRUE(week);
+    const std::string song = (*week)->songs.at(0);
+    auto fetcher = std::make_shared<test::FakeFetcher>(std::vector<test::FakeFetcher::Entry>{{"audio/" + song + "-Inst", 800000}});
+    const test::UsingFetcher using_(fetcher);
+    fetcher->failures = 1;
+    OpenMenu(AdMode::NoFill);
+    L().Prototype();
+    ASSERT_TRUE(RunUntilLoaded([&] { return Shown(L().loadingFailure.part); }));
+    Measure("loading failed");
 }
 
 TEST_F(MenuTouchTargets, TheSettingsPageEveryRowAndTheCalibration) {
