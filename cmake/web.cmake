@@ -96,8 +96,11 @@ function(web_finish)
   target_link_options(beatduel PRIVATE
     # The game's frame loop waits for the browser's next animation frame inside the loop.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    # One worker per hardware thread for the pictures, one for scene preparation, one spare.
-    "-sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency+3"
+    # Workers made before the program starts (a thread can start at once only on one of them):
+    # the loader's thread, a rescale's pictures, two spare. In a page every thread is started
+    # by the page's own thread (the loader's rasterizes alone there), so more would only be
+    # started, each reading the whole script and the code, before the first frame and unused.
+    "-sPTHREAD_POOL_SIZE=4"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
     -sENVIRONMENT=web,worker -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,lengthBytesUTF8
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js

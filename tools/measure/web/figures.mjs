@@ -1,7 +1,9 @@
 // The page's phone figures in one run, on this machine's headless chromium, against the built
 // page (build-web/site) served by tests/web/serve.mjs:
 //   - first visit and repeat start over a 10 Mbit/s link (40 ms latency): bytes over the wire
-//     until the first frame, and the time to it;
+//     until the first frame, and the time to it; the repeat start once in the same browser, and
+//     once more after the browser was closed and opened again on the same profile (a phone's
+//     usual repeat start: nothing of the last visit is left in memory);
 //   - an autoplayed week-0 battle at 844 x 390 and a device pixel ratio of 3 with the CPU slowed
 //     4 times: frames per second and frame work (median, 95th percentile), at the default drawing
 //     scale (2) and at full resolution (?drawing-scale=3);
@@ -9,6 +11,8 @@
 //     score as reported and recomputed with the game's first frame as the largest paint (the
 //     canvas is no candidate for it, so Lighthouse takes the "Loading…" text instead).
 //   cd tools/measure/web && npm install && node figures.mjs [SITE_DIR] [--lighthouse-only]
+//     [--starts N]   the starts only (no battle, no Lighthouse), N times each: every time, the
+//                    median and the range (one start on a shared machine is not a figure)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -73,8 +77,32 @@ async function battleFrames(browser, drawingScale) {
 }
 
 const only = process.argv.includes('--lighthouse-only');
+const startsAt = process.argv.indexOf('--starts');
+const starts = startsAt > 0 ? Number(process.argv[startsAt + 1]) : 0;
+// N samples of one start figure: the median's sample, with the range of the times.
+async function sampled(measure) {
+  const all = [];
+  for (let i = 0; i < starts; i++) all.push(await measure());
+  const times = all.map((r) => r.firstFrameS).sort((a, b) => a - b);
+  return { ...all.find((r) => r.firstFrameS === times[Math.floor((times.length - 1) / 2)]), firstFrameS: times[Math.floor((times.length - 1) / 2)],
+    firstFrameSRange: [times[0], times[times.length - 1]], firstFrameSAll: times };
+}
 try {
-  if (!only) {
+  if (starts > 0) {
+    const browser = await launch();
+    await startOnce(browser, '');
+    const page = await browser.newPage();
+    await page.goto(base, { waitUntil: 'load' });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 120_000 });
+    await page.close();
+    out.repeatStart = await sampled(() => startOnce(browser, ''));
+    await browser.close();
+    out.repeatStartBrowserReopened = await sampled(async () => {
+      const b = await launch();
+      try { return await startOnce(b, ''); } finally { await b.close(); }
+    });
+  }
+  if (!only && starts === 0) {
     const browser = await launch();
     out.firstVisit = await startOnce(browser, '');
     // The offline copy takes the page over; its copy is complete once the worker has installed.
@@ -83,11 +111,14 @@ try {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 120_000 });
     await page.close();
     out.repeatStart = await startOnce(browser, '');
-    out.battleDrawingScale2 = await battleFrames(browser, 0);
-    out.battleFullResolution = await battleFrames(browser, 3);
     await browser.close();
+    const reopened = await launch();
+    out.repeatStartBrowserReopened = await startOnce(reopened, '');
+    out.battleDrawingScale2 = await battleFrames(reopened, 0);
+    out.battleFullResolution = await battleFrames(reopened, 3);
+    await reopened.close();
   }
-  {
+  if (starts === 0) {
     // Lighthouse on a fresh profile (a first visit), its mobile settings with the throttling
     // applied to the browser, so that the page's own marks are slowed as its paints are.
     fs.rmSync(profile, { recursive: true, force: true });
