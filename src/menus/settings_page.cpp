@@ -42,6 +42,7 @@ void SettingsPage::OnDestroy() {
 void SettingsPage::Open() {
     if (contentPanel) contentPanel->SetActive(false);
     if (settingsPanel) settingsPanel->SetActive(true);
+    if (rowList) rowList->SetOffset(0);
     offsetMs_ = static_cast<int>(std::lround(Audio::PlayerOffset() * 1000));
     ShowOffset();
     ShowLastBattleOffer();

@@ -28,6 +28,7 @@ public:
     Ref<Text> resultText;              // what the last calibration did
     Ref<Button> lastBattleButton;      // takes the last battle's mean offset, when it is offered
     Ref<Text> lastBattleCaption;
+    Ref<ScrollRect> rowList;           // the rows' scrolling list: the page opens at its top
 
     void Start() override;
     void Update() override;

@@ -110,6 +110,7 @@ void SettingsPages(GameObject& canvas, GameObject& mainPage) {
     content.rect.anchorMax = {1, 1};
     content.rect.pivot = {0.5f, 1};
     scroll.content = &content;
+    page.rowList = &scroll;
     settings::Rows rows{&content};
     AddRows(rows, ref, page);
     content.rect.sizeDelta = {0, settings::ListHeight(rows.count)};

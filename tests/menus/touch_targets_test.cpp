@@ -129,12 +129,18 @@ TEST_F(MenuTouchTargets, TheSettingsPageEveryRowAndTheCalibration) {
     ASSERT_TRUE(RunUntil([&] { return Shown(scenes::kSettingsPanel); }));
     Measure("settings page");
     // Wherever the page scrolls to, every row's control is as large.
-    if (GameObject* list = Find(scenes::kSettingsList)) {
+    {
+        GameObject* list = Find(scenes::kSettingsList);
+        ASSERT_TRUE(list);
         auto* scroll = list->GetComponent<ScrollRect>();
         ASSERT_TRUE(scroll);
+        ASSERT_GT(scroll->MaxOffset(), 0) << "the rows are more than the view holds";
         scroll->SetOffset(scroll->MaxOffset());
         Measure("settings page, scrolled to its end");
-        scroll->SetOffset(0);
+        // Left and opened again, the page shows its first rows.
+        Click(scenes::kSettingsBackButton);
+        Click(scenes::kSettingsButton);
+        EXPECT_EQ(scroll->Offset(), 0);
     }
     Click(scenes::kCalibrateButton);
     ASSERT_TRUE(RunUntil([&] { return Shown(scenes::kCalibrationPanel); }));
