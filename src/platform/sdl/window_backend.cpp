@@ -348,6 +348,13 @@ std::unique_ptr<Backend> CreateWindowBackend(const WindowOptions& options, std::
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#ifdef __EMSCRIPTEN__
+    // The frame loop gives the browser its turn itself, once a frame (web::WaitForAnimationFrame).
+    // Left on, SDL gives it a second one inside every present (a zero timeout), so each frame
+    // unwound and rewound the whole game's stack twice and ran its end only after the browser
+    // had composited the frame before it.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     // With no session folder there is no Wayland display to find, and the Wayland library would
     // say "XDG_RUNTIME_DIR is invalid" on standard error while SDL looks: try the others only.

@@ -10,9 +10,10 @@
 //   - Lighthouse's mobile run (its own throttling applied to the browser), with its performance
 //     score as reported and recomputed with the game's first frame as the largest paint (the
 //     canvas is no candidate for it, so Lighthouse takes the "Loading…" text instead).
-//   cd tools/measure/web && npm install && node figures.mjs [SITE_DIR] [--lighthouse-only]
+//   cd tools/measure/web && npm install && node figures.mjs [SITE_DIR] [--lighthouse-only | --battle-only]
 //     [--starts N]   the starts only (no battle, no Lighthouse), N times each: every time, the
 //                    median and the range (one start on a shared machine is not a figure)
+//     --battle-only  the two battles' frames alone (for comparing one change of the drawing)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -87,7 +88,14 @@ async function sampled(measure) {
   return { ...all.find((r) => r.firstFrameS === times[Math.floor((times.length - 1) / 2)]), firstFrameS: times[Math.floor((times.length - 1) / 2)],
     firstFrameSRange: [times[0], times[times.length - 1]], firstFrameSAll: times };
 }
+const battleOnly = process.argv.includes('--battle-only');
 try {
+  if (battleOnly) {
+    const browser = await launch();
+    out.battleDrawingScale2 = await battleFrames(browser, 0);
+    out.battleFullResolution = await battleFrames(browser, 3);
+    await browser.close();
+  }
   if (starts > 0) {
     const browser = await launch();
     await startOnce(browser, '');
@@ -102,7 +110,7 @@ try {
       try { return await startOnce(b, ''); } finally { await b.close(); }
     });
   }
-  if (!only && starts === 0) {
+  if (!only && starts === 0 && !battleOnly) {
     const browser = await launch();
     out.firstVisit = await startOnce(browser, '');
     // The offline copy takes the page over; its copy is complete once the worker has installed.
@@ -118,7 +126,7 @@ try {
     out.battleFullResolution = await battleFrames(reopened, 3);
     await reopened.close();
   }
-  if (starts === 0) {
+  if (starts === 0 && !battleOnly) {
     // Lighthouse on a fresh profile (a first visit), its mobile settings with the throttling
     // applied to the browser, so that the page's own marks are slowed as its paints are.
     fs.rmSync(profile, { recursive: true, force: true });
