@@ -1,6 +1,7 @@
 #pragma once
 // The window face's drawing without a display: SDL's dummy video driver, a 1280 x 720 window and
-// SDL's software renderer, with the painter, the text renderer and the game's pictures.
+// SDL's software renderer (or SDL's offscreen video and an accelerated renderer), with the
+// painter, the text renderer and the game's pictures.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -27,14 +28,23 @@ struct WindowStage {
     // Loads the pictures `wanted` keeps (all of them without a filter). `oldPaths` draws as
     // earlier versions did (alpha applied at each copy, opaque pictures with an alpha channel,
     // two fills a frame), for a comparison in one run.
-    explicit WindowStage(std::function<bool(const std::string&)> wanted = nullptr, bool oldPaths = false) {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // With `glDriver` ("opengles2", the page's; or "opengl") the window is SDL's offscreen one,
+    // drawn by that accelerated renderer through the system's GL driver, at w x h.
+    explicit WindowStage(std::function<bool(const std::string&)> wanted = nullptr, bool oldPaths = false,
+                         const char* glDriver = nullptr, int w = 1280, int h = 720)
+        : box(Letterbox::Fit(w, h)) {
+        if (glDriver) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, glDriver);
+        } else {
+            setenv("SDL_VIDEODRIVER", "dummy", 0);
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
             return;
         }
-        window = SDL_CreateWindow("bench", 0, 0, 1280, 720, 0);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        window = SDL_CreateWindow("bench", 0, 0, w, h, glDriver ? SDL_WINDOW_HIDDEN : 0);
+        renderer = window ? SDL_CreateRenderer(window, -1, glDriver ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) : nullptr;
         if (!renderer) {
             error = SDL_GetError();
             return;
@@ -55,6 +65,8 @@ struct WindowStage {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     }
 
     // What the window face does after a frame's updates.

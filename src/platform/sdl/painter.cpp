@@ -33,6 +33,10 @@ constexpr std::uint64_t kKeepScaledFrames = 300;  // a scaled copy not drawn for
 Painter::Painter(SDL_Renderer* renderer, TextRenderer& text) : renderer_(renderer), text_(text) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // A software renderer blends into a copy by other routines than into the window's own
+    // surface, so only an accelerated one draws the still backdrop from a copy.
+    targets_ = !software_ && SDL_RenderTargetSupported(renderer_) == SDL_TRUE && info.num_texture_formats > 0;
+    if (targets_) stillFormat_ = info.texture_formats[0];
 }
 
 void Painter::SetPictures(PictureLookup lookup) {
@@ -43,10 +47,12 @@ void Painter::SetPictures(PictureLookup lookup) {
 void Painter::PicturesChanged() {
     for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
     scaled_.clear();
+    DropStillBackdrop();  // a new texture may come at an old one's address
 }
 
 Painter::~Painter() {
     PicturesChanged();
+    if (still_) SDL_DestroyTexture(still_);
     for (auto& [key, copy] : solids_) SDL_DestroyTexture(copy.texture);
 }
 
@@ -190,18 +196,6 @@ void Painter::Collect(const GameObject& g, bool underCanvas) {
 void Painter::DrawFrame(const Letterbox& box) {
     box_ = box;
     camera_ = Camera::Main();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    const SDL_Rect area{box.x, box.y, box.w, box.h};
-    const SDL_Color bg = camera_ ? ToSdl(camera_->background) : SDL_Color{0, 0, 0, 255};
-    // The camera's colour reaches the drawable's edges, around the game area too: a screen of
-    // another shape than 16:9 shows no black bars.
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer_);
-    if (oldPaths_) SDL_RenderFillRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(renderer_, &area);
-
     world_.clear();
     canvases_.clear();
     drawn_.clear();
@@ -225,7 +219,9 @@ void Painter::DrawFrame(const Letterbox& box) {
     // The world below the play field, the canvases under the play field, the play field, then
     // every other canvas.
     const bool world = camera_ && camera_->orthographicSize > 0;
-    size_t w = 0;
+    stillUsed_ = false;
+    size_t w = world ? StillBackdrop() : 0;
+    if (w == 0) ClearFrame();
     if (world)
         for (; w < world_.size() && world_[w].layer < Canvas::kPlayFieldLayer; ++w) DrawWorldItem(world_[w]);
     for (const CanvasItem& c : canvases_)
@@ -255,6 +251,110 @@ void Painter::DrawFrame(const Letterbox& box) {
             ++it;
         }
     }
+}
+
+void Painter::ClearFrame() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect area{box_.x, box_.y, box_.w, box_.h};
+    const SDL_Color bg = camera_ ? ToSdl(camera_->background) : SDL_Color{0, 0, 0, 255};
+    // The camera's colour reaches the drawable's edges, around the game area too: a screen of
+    // another shape than 16:9 shows no black bars.
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    if (oldPaths_) SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, &area);
+}
+
+Painter::StillKey Painter::KeyOf(const WorldItem& w) const {
+    const GameObject::WorldPose pose = w.object->Pose();
+    StillKey k;
+    k.sprite = w.sprite->sprite;
+    k.c = WorldToDrawable(pose.position);
+    k.ex = WorldToDrawable(pose.position + Vec3{1, 0, 0});
+    k.ey = WorldToDrawable(pose.position + Vec3{0, 1, 0});
+    k.scale = pose.scale;
+    k.rotation = pose.rotation;
+    k.size = w.sprite->size;
+    k.color = w.sprite->color;
+    k.placeholder = w.sprite->placeholder;
+    k.flipX = w.sprite->flipX;
+    return k;
+}
+
+void Painter::DropStillBackdrop() {
+    stillCount_ = 0;
+    stillKeys_.clear();
+    lastKeys_.clear();
+    stillFrames_.clear();
+}
+
+size_t Painter::StillBackdrop() {
+    stillUsed_ = false;
+    if (!targets_ || oldPaths_) return 0;
+    // A picture joins the copy after standing still this long, so that one that stops for a
+    // moment between two moves does not make the copy again and again.
+    constexpr int kStillFrames = 30;
+    constexpr size_t kMostPictures = 8;
+    std::vector<StillKey> keys;
+    for (size_t i = 0; i < world_.size() && i < kMostPictures && world_[i].sprite && world_[i].layer < Canvas::kPlayFieldLayer; ++i) {
+        keys.push_back(KeyOf(world_[i]));
+        keys.back().texture = FindPicture(keys.back().sprite).texture;
+    }
+    const FrameKey frame{box_.drawableW, box_.drawableH, box_.x, box_.y, box_.w, box_.h, camera_->background};
+    if (!(frame == lastFrame_)) DropStillBackdrop();
+    lastFrame_ = frame;
+    stillFrames_.resize(keys.size(), 0);
+    size_t run = 0;  // how many of the first pictures have stood still long enough
+    bool leading = true;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        stillFrames_[i] = i < lastKeys_.size() && keys[i] == lastKeys_[i] ? stillFrames_[i] + 1 : 0;
+        leading = leading && stillFrames_[i] >= kStillFrames;
+        if (leading) run = i + 1;
+    }
+    lastKeys_ = keys;
+    const bool copyHolds = stillCount_ > 0 && stillCount_ <= keys.size() && frame == stillFrame_ &&
+                           std::equal(stillKeys_.begin(), stillKeys_.end(), keys.begin());
+    if (!copyHolds || run > stillCount_) {
+        stillCount_ = 0;
+        stillKeys_.clear();
+        if (run == 0) return 0;
+        int tw = 0, th = 0;
+        if (still_ && (SDL_QueryTexture(still_, nullptr, nullptr, &tw, &th) != 0 || tw != box_.drawableW || th != box_.drawableH)) {
+            SDL_DestroyTexture(still_);
+            still_ = nullptr;
+        }
+        if (!still_) {
+            still_ = SDL_CreateTexture(renderer_, stillFormat_, SDL_TEXTUREACCESS_TARGET, box_.drawableW, box_.drawableH);
+            if (!still_) {
+                targets_ = false;  // no copies on this renderer: draw everything every frame
+                return 0;
+            }
+            // Copied pixel for pixel over the whole drawable, replacing what was there.
+            SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(still_, SDL_ScaleModeNearest);
+        }
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, still_) != 0) {
+            targets_ = false;
+            return 0;
+        }
+        ClearFrame();
+        for (size_t i = 0; i < run; ++i) DrawWorldItem(world_[i]);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, before);
+        stillCount_ = run;
+        stillKeys_.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(run));
+        stillFrame_ = frame;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, still_, nullptr, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const SDL_Rect area{box_.x, box_.y, box_.w, box_.h};
+    SDL_RenderSetClipRect(renderer_, &area);
+    stillUsed_ = true;
+    return stillCount_;
 }
 
 void Painter::FillRect(const Rect& d, Color c) {

@@ -55,10 +55,14 @@ public:
     // The drawing paths of earlier versions, kept so a benchmark can compare them in one run:
     // alpha applied as each copy is drawn instead of baked into the cached copy, and the bars and
     // the game area filled separately even when there are no bars.
+    // The old paths draw no still backdrop from a copy either (see StillBackdrop).
     void UseOldPaths(bool old) {
         oldPaths_ = old;
         PicturesChanged();
     }
+    // Whether the last frame's still backdrop came from its copy, and how many pictures the copy held.
+    bool StillBackdropUsed() const { return stillUsed_; }
+    size_t StillBackdropPictures() const { return stillCount_; }
 
     // What the last frame drew of each widget, in drawing order: the object, the rectangle its
     // pixels took (drawable pixels, y down) and how: a picture or flat box, a text in the text
@@ -88,6 +92,33 @@ private:
         const GameObject* object = nullptr;
     };
 
+    // What a world picture's drawing depends on: when it is the same as the last frame's, the
+    // picture is drawn exactly as it was.
+    struct StillKey {
+        std::string sprite;
+        SDL_Texture* texture = nullptr;
+        Vec2 c, ex, ey;  // its position and where one world unit across and up lands, drawable pixels
+        Vec3 scale;
+        float rotation = 0;
+        Vec2 size;
+        Color color, placeholder;
+        bool flipX = false;
+        bool operator==(const StillKey&) const = default;
+    };
+    struct FrameKey {
+        int drawableW = 0, drawableH = 0, x = 0, y = 0, w = 0, h = 0;
+        Color background;
+        bool operator==(const FrameKey&) const = default;
+    };
+    StillKey KeyOf(const WorldItem& w) const;
+    // Clears the drawable to the camera's colour and clips to the game area.
+    void ClearFrame();
+    // The world's first pictures (below the play field) that have stood still for a while (the
+    // stage, the lane band) are drawn once, with the clear under them, into a copy of the whole
+    // drawable; then every frame they stand still a single unblended copy of it replaces them.
+    // Returns how many of `world_`'s first items the copy drew (0: none; the frame was not cleared).
+    size_t StillBackdrop();
+    void DropStillBackdrop();
     void Collect(const GameObject& g, bool underCanvas);
     void DrawWorldItem(const WorldItem& w);
     void DrawSprite(const GameObject& g, const SpriteRenderer& sr);
@@ -149,6 +180,17 @@ private:
     std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, ScaledCopy> scaled_;  // (picture, w, h, rgba)
     std::map<std::tuple<std::uint32_t, int, int>, ScaledCopy> solids_;  // (rgb, w, h)
     std::uint64_t frame_ = 0;
+    // The still backdrop (accelerated renderers only).
+    bool targets_ = false;
+    Uint32 stillFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_Texture* still_ = nullptr;
+    size_t stillCount_ = 0;         // how many of the world's first pictures the copy holds
+    bool stillUsed_ = false;
+    FrameKey stillFrame_;           // the drawable the copy was made for
+    std::vector<StillKey> stillKeys_;   // the copy's pictures
+    std::vector<StillKey> lastKeys_;    // the last frame's first pictures
+    std::vector<int> stillFrames_;      // and how many frames each has stood still
+    FrameKey lastFrame_;
 };
 
 }  // namespace bd
