@@ -36,6 +36,9 @@ struct WindowStage {
         if (glDriver) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, glDriver);
+            // A driver asked for by name draws each call at once unless told to batch; the page
+            // (no driver named) batches: its drawing is queued and issued at the present.
+            SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         } else {
             setenv("SDL_VIDEODRIVER", "dummy", 0);
         }
@@ -67,6 +70,7 @@ struct WindowStage {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
     }
 
     // What the window face does after a frame's updates.
