@@ -324,19 +324,25 @@ void BattleOver(const std::string& result, int revives) {
     s.recording = false;
     Button::clickHeard = nullptr;
     s.rec.outcome = o;
-    const std::filesystem::path folder = Folder();
-    std::string name = FilePrefix(s.rec.song, PlayedDifficulty(s.rec)) + Stamp(s.rec.recordedAt);
-    std::error_code ec;
-    std::filesystem::path path = folder / (name + ".replay");
-    for (int n = 2; std::filesystem::exists(path, ec); ++n) path = folder / (name + "-" + std::to_string(n) + ".replay");
-    if (Status written = WriteReplayFile(path, s.rec, Store::DataDirSyncing()); !written) {
-        Log::Error("replay not kept: " + written.error().Text("; "));
-        s.lastFile.clear();
-    } else {
-        s.lastFile = path.string();
-        Log::Info("replay kept: " + path.string());
-        Prune(folder, s.rec.song, PlayedDifficulty(s.rec));
-    }
+    // The file and its pruning are one change of the saved folder, made the way the store makes
+    // its own: where other writers share the folder (a web page's other tabs), it is brought up
+    // to date first, so the name and the pruning see every replay kept, and copied out after.
+    Store::Instance().WriteBeside([&s] {
+        const std::filesystem::path folder = Folder();
+        std::string name = FilePrefix(s.rec.song, PlayedDifficulty(s.rec)) + Stamp(s.rec.recordedAt);
+        std::error_code ec;
+        std::filesystem::path path = folder / (name + ".replay");
+        for (int n = 2; std::filesystem::exists(path, ec); ++n)
+            path = folder / (name + "-" + std::to_string(n) + ".replay");
+        if (Status written = WriteReplayFile(path, s.rec, Store::DataDirSyncing()); !written) {
+            Log::Error("replay not kept: " + written.error().Text("; "));
+            s.lastFile.clear();
+        } else {
+            s.lastFile = path.string();
+            Log::Info("replay kept: " + path.string());
+            Prune(folder, s.rec.song, PlayedDifficulty(s.rec));
+        }
+    });
     s.lastRecorded = std::move(s.rec);
     s.rec = {};
 }

@@ -318,6 +318,33 @@ TEST_F(StoreTest, TheAfterWriteHookHearsEveryCommittedWriteAndNoOther) {
     EXPECT_EQ(heard, (std::vector<std::string>{"10/", "15/", "40/", "10/", "10/unlocked"}));
 }
 
+// Files written beside the store (a battle's replay) are one change of the folder, as a write
+// is: under the face's guard (the folder brought up to date before, the lock let go after),
+// copied out once written; inside a step, by the step's commit. An in-memory store has no
+// folder to guard or copy.
+TEST_F(StoreTest, FilesWrittenBesideTheStoreAreOneGuardedChangeOfTheFolder) {
+    auto store = Store::Open(dir.path);
+    std::vector<std::string> heard;
+    Store::SetWriteGuard([&] { heard.push_back("before"); }, [&] { heard.push_back("after"); });
+    Store::SetAfterWrite([&] { heard.push_back("copied"); });
+    store->WriteBeside([&] { heard.push_back("wrote"); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"before", "wrote", "copied", "after"}));
+    heard.clear();
+    ASSERT_TRUE(store->InOneStep([&] {
+        store->WriteBeside([&] { heard.push_back("wrote"); });
+        return true;
+    }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"before", "wrote", "copied", "after"}));
+    heard.clear();
+    Store::OpenInMemory()->WriteBeside([&] { heard.push_back("wrote"); });
+    Store::SetAfterWrite(nullptr);
+    Store::SetWriteGuard(nullptr, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"wrote"}));
+    // The store still reads and writes on the file it reopened.
+    store->SetInt("Coins", 7);
+    EXPECT_EQ(Store::Open(dir.path)->GetInt("Coins"), 7);
+}
+
 TEST_F(StoreTest, TheDataFolderFollowsXdgThenHome) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");

@@ -467,6 +467,18 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir, Syncing syncing) {
     return std::unique_ptr<Store>(new Store(std::move(impl)));
 }
 
+void Store::WriteBeside(const std::function<void()>& write) {
+    Impl& impl = *impl_;
+    if (impl.depth > 0) {
+        write();
+        impl.stepChanged = true;
+        return;
+    }
+    const Impl::Change guard(impl);
+    write();
+    impl.Committed();
+}
+
 Status Store::InOneStep(const std::function<bool()>& change) {
     Impl& impl = *impl_;
     if (!impl.db || !impl.set.stmt) {

@@ -78,6 +78,13 @@ public:
     // does not cover), which is no error. Nested steps belong to the outermost one.
     Status InOneStep(const std::function<bool()>& change);
 
+    // Runs `write`, which writes or removes files kept beside the store file in its folder (a
+    // battle's replay), as one change of the folder under the face's write guard: the folder is
+    // brought up to date before `write` (so it sees what other writers left there) and the
+    // after-write hook copies it out once it is done. Nothing more than `write` where the face
+    // sets neither, or for an in-memory store; inside a step, the step's commit copies it.
+    void WriteBeside(const std::function<void()>& write);
+
     // Why progress is not being kept: the store file could not be used (an in-memory store
     // stands in for it), or a write to it failed, or the face's storage refused the folder.
     // The first problem stays; `kind` is None while everything written has been kept.
