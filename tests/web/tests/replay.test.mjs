@@ -62,7 +62,7 @@ test('a battle\'s replay is kept in the browser\'s storage and reads whole after
     const again = await open(s, `?no-sw&args=replay stats ${file}`, { firstFrame: false });
     const said = await again.page.waitForFunction(() => {
       const out = window.beatduel.stdout.join('\n');
-      const error = window.beatduel.log.find((l) => l.startsWith('[error]') || l.includes('cannot'));
+      const error = window.beatduel.log.find((l) => l.includes('replay refused') || l.startsWith('[error]'));
       return out.includes('score ') || error ? { out, error: error ?? null } : false;
     }, { timeout: 60_000 });
     const { out, error } = await said.jsonValue();
