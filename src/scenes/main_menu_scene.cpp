@@ -317,12 +317,8 @@ void FreePlayPage(GameObject& canvas, Loader& loader, const MenuContent& content
     constexpr float kRow = 112;
     GameObject& viewport = Centred(kFreePlayList, page, {0, -70}, {680, 500});
     Picture(viewport, "", 0x0e0b1c, 0.35f).raycastTarget = false;
-    auto& scroll = viewport.AddComponent<ScrollRect>();
-    GameObject& songs = GameObject::Create("FreePlaySongs", &viewport);
-    songs.rect.anchorMin = {0, 1};
-    songs.rect.anchorMax = {1, 1};
-    songs.rect.pivot = {0.5f, 1};
-    scroll.content = &songs;
+    auto& scroll = layout::ScrollList(viewport, "FreePlaySongs");
+    GameObject& songs = *scroll.content;
     loader.freePlaySongs = &songs;
     int row = 0;
     for (const MenuWeek& week : content.weeks) {

@@ -104,13 +104,9 @@ void SettingsPages(GameObject& canvas, GameObject& mainPage) {
     // The rows, finger-sized, are more than the panel holds under its title: they scroll in a
     // list between the title and the calibration's result line (a drag or the wheel).
     GameObject& view = Centred(kSettingsList, box, {0, -10}, {940, 400});
-    auto& scroll = view.AddComponent<ScrollRect>();
-    GameObject& content = GameObject::Create("SettingsRows", &view);
-    content.rect.anchorMin = {0, 1};
-    content.rect.anchorMax = {1, 1};
-    content.rect.pivot = {0.5f, 1};
-    scroll.content = &content;
+    ScrollRect& scroll = layout::ScrollList(view, "SettingsRows");
     page.rowList = &scroll;
+    GameObject& content = *scroll.content;
     settings::Rows rows{&content};
     AddRows(rows, ref, page);
     content.rect.sizeDelta = {0, settings::ListHeight(rows.count)};

@@ -25,6 +25,16 @@ GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, 
     return Widget(name, &parent, {0.5f, 0.5f}, position, size, active);
 }
 
+ScrollRect& ScrollList(GameObject& viewport, const std::string& contentName) {
+    auto& scroll = viewport.AddComponent<ScrollRect>();
+    GameObject& content = GameObject::Create(contentName, &viewport);
+    content.rect.anchorMin = {0, 1};
+    content.rect.anchorMax = {1, 1};
+    content.rect.pivot = {0.5f, 1};
+    scroll.content = &content;
+    return scroll;
+}
+
 GameObject& FullScreen(const std::string& name, GameObject* parent, bool active) {
     GameObject& g = GameObject::Create(name, parent, active);
     g.rect.anchorMin = {0, 0};

@@ -29,6 +29,9 @@ GameObject& Widget(const std::string& name, GameObject* parent, Vec2 anchor, Vec
 GameObject& Centred(const std::string& name, GameObject& parent, Vec2 position, Vec2 size, bool active = true);
 // Stretched over the whole of its parent.
 GameObject& FullScreen(const std::string& name, GameObject* parent, bool active = true);
+// A list that scrolls inside `viewport` (a drag or the wheel): its content, `contentName`, is
+// held at the viewport's top and grows downwards with what is put in it.
+ScrollRect& ScrollList(GameObject& viewport, const std::string& contentName);
 // A button that only answers keys (`actions`): it has no area, so no tap or pointer ever hits it.
 Button& KeyButton(const std::string& name, GameObject& parent, std::vector<std::string> actions);
 // A picture in its own colours; `placeholder` is the flat box drawn while it is missing. With no

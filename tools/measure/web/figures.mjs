@@ -15,31 +15,21 @@
 //                    median and the range (one start on a shared machine is not a figure)
 //     --battle-only  the two battles' frames alone (for comparing one change of the drawing)
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 import lighthouse from 'lighthouse';
 import { serve } from '../../../tests/web/serve.mjs';
+import { site, phoneViewport, chromiumOn } from './chromium.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(process.argv.slice(2).find((a) => !a.startsWith('--')) ?? path.join(here, '../../../build-web/site'));
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const LINK = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 5e6 / 8 };
 
 const server = await serve(site, 0);
 const base = `http://localhost:${server.address().port}/index.html`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'beatduel-figures-'));
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', `--user-data-dir=${profile}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const launch = () => puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: null, protocolTimeout: 600_000 });
+const { profileDir: profile, launch } = chromiumOn('figures');
 const out = {};
 
 // One start: bytes over the wire until the first frame, and the time to it.
 async function startOnce(browser, query = '') {
   const page = await browser.newPage();
-  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isLandscape: true });
+  await page.setViewport(phoneViewport);
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', LINK);
@@ -57,7 +47,7 @@ async function startOnce(browser, query = '') {
 // An autoplayed battle's frames over 20 s of song with the CPU slowed `rate` times.
 async function battleFrames(browser, drawingScale) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isLandscape: true });
+  await page.setViewport(phoneViewport);
   const cdp = await page.createCDPSession();
   await page.goto(`${base}?autoplay&week=0${drawingScale ? `&drawing-scale=${drawingScale}` : ''}`, { waitUntil: 'load', timeout: 300_000 });
   await page.waitForFunction(() => window.beatduel.firstFrameMs !== null, { timeout: 300_000 });

@@ -4,26 +4,17 @@
 //   cd tools/measure/web && node profile.mjs [SITE_DIR] [--scale=N] [--out=FILE.cpuprofile]
 // The function names need a build linked with --profiling-funcs.
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 import { serve } from '../../../tests/web/serve.mjs';
+import { site, opt, phoneViewport, chromiumOn } from './chromium.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(process.argv.slice(2).find((a) => !a.startsWith('--')) ?? path.join(here, '../../../build-web/site'));
-const opt = (name, dflt) => process.argv.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? dflt;
 const scale = Number(opt('scale', '2'));
 const server = await serve(site, 0);
 const base = `http://localhost:${server.address().port}/index.html`;
-const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'beatduel-profile-'));
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', `--user-data-dir=${profileDir}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args, defaultViewport: null, protocolTimeout: 600_000 });
+const { profileDir, launch } = chromiumOn('profile');
+const browser = await launch();
 try {
   const page = await browser.newPage();
-  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isLandscape: true });
+  await page.setViewport(phoneViewport);
   page.on('console', (m) => { if (m.text().includes('window:')) console.log('page: ' + m.text()); });
   const cdp = await page.createCDPSession();
   await page.goto(`${base}?autoplay&week=0&drawing-scale=${scale}`, { waitUntil: 'load', timeout: 300_000 });

@@ -7,25 +7,17 @@
 // --gpu-compositing composites with SwiftShader through ANGLE (as a phone composites on its GPU)
 // instead of chromium's software compositor, which reads every frame of the canvas back.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 import { serve } from '../../../tests/web/serve.mjs';
+import { site, opt, phoneViewport, chromiumOn } from './chromium.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(process.argv.slice(2).find((a) => !a.startsWith('--')) ?? path.join(here, '../../../build-web/site'));
-const opt = (name, dflt) => process.argv.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? dflt;
 const server = await serve(site, 0);
 const base = `http://localhost:${server.address().port}/index.html`;
-const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'beatduel-trace-'));
-const args = ['--headless', ...(process.argv.includes('--gpu-compositing') ? ['--use-angle=swiftshader'] : ['--disable-gpu']), '--no-first-run', '--disable-background-networking',
-  '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', `--user-data-dir=${profileDir}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args, defaultViewport: null, protocolTimeout: 600_000 });
+const { profileDir, launch } = chromiumOn('trace', process.argv.includes('--gpu-compositing') ? ['--use-angle=swiftshader'] : ['--disable-gpu']);
+const browser = await launch();
 try {
   const page = await browser.newPage();
-  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isLandscape: true });
+  await page.setViewport(phoneViewport);
   const cdp = await page.createCDPSession();
   await page.goto(`${base}?autoplay&week=0&drawing-scale=${opt('scale', '2')}${opt('query', '')}`, { waitUntil: 'load', timeout: 300_000 });
   await page.waitForFunction(() => window.beatduel.firstFrameMs !== null, { timeout: 300_000 });
