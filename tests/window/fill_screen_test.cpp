@@ -52,26 +52,27 @@ start() {  # log, then the command line
   await_window $pid "$log" || { kill $pid 2>/dev/null; exit 1; }
   xdotool windowmove --sync "$id" 0 0
 }
+# Starts the game on the shared data folder with the script's lines, waits for the log line that
+# says the screen is up, photographs it and ends the program.
+screen() {  # name, the log line, the script's lines (none: no script)
+  name="$1"; ready="$2"; shift 2
+  if [ $# -gt 0 ]; then
+    printf '%s\n' "$@" > "$out/$name.txt"
+    start "$out/$name-log.txt" --data-dir "$out/data" --script "$out/$name.txt"
+  else
+    start "$out/$name-log.txt" --data-dir "$out/data"
+  fi
+  wait_for "$ready" 1 "$out/$name-log.txt"
+  sleep 0.5
+  shoot "$name" "$out/$name-log.txt"
+  kill $pid; wait $pid 2>/dev/null
+}
 # The start, one program per screen so that nothing moves on while it is photographed: the
 # consent screen of a first start; the title once consent is given (it waits for a tap); the
 # menu after the title's tap (it waits for a choice).
-start "$out/consent-log.txt" --data-dir "$out/data"
-wait_for "window: drew the first frame at 1280 x 720" 1 "$out/consent-log.txt"
-sleep 0.5
-shoot consent "$out/consent-log.txt"
-kill $pid; wait $pid 2>/dev/null
-printf '0 wait AgreeButton\n0 click AgreeButton\n' > "$out/title.txt"
-start "$out/title-log.txt" --data-dir "$out/data" --script "$out/title.txt"
-wait_for "scene Splash loaded" 1 "$out/title-log.txt"
-sleep 0.5
-shoot title "$out/title-log.txt"
-kill $pid; wait $pid 2>/dev/null
-printf '0 wait TitleStartButton\n0 click TitleStartButton\n' > "$out/menu.txt"
-start "$out/menu-log.txt" --data-dir "$out/data" --script "$out/menu.txt"
-wait_for "scene MainMenu loaded" 1 "$out/menu-log.txt"
-sleep 0.5
-shoot menu "$out/menu-log.txt"
-kill $pid; wait $pid 2>/dev/null
+screen consent "window: drew the first frame at 1280 x 720"
+screen title "scene Splash loaded" "0 wait AgreeButton" "0 click AgreeButton"
+screen menu "scene MainMenu loaded" "0 wait TitleStartButton" "0 click TitleStartButton"
 start "$out/battle-log.txt" battle --week 1 --autoplay --data-dir "$out/data"
 wait_for "window: drew the first frame at 1280 x 720" 1 "$out/battle-log.txt"
 sleep 2

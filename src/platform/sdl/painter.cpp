@@ -297,7 +297,8 @@ size_t Painter::StillBackdrop() {
     // moment between two moves does not make the copy again and again.
     constexpr int kStillFrames = 30;
     constexpr size_t kMostPictures = 8;
-    std::vector<StillKey> keys;
+    std::vector<StillKey>& keys = keys_;
+    keys.clear();
     for (size_t i = 0; i < world_.size() && i < kMostPictures && world_[i].sprite && world_[i].layer < Canvas::kPlayFieldLayer; ++i) {
         keys.push_back(KeyOf(world_[i]));
         keys.back().texture = FindPicture(keys.back().sprite).texture;
@@ -313,9 +314,11 @@ size_t Painter::StillBackdrop() {
         leading = leading && stillFrames_[i] >= kStillFrames;
         if (leading) run = i + 1;
     }
-    lastKeys_ = keys;
-    const bool copyHolds = stillCount_ > 0 && stillCount_ <= keys.size() && frame == stillFrame_ &&
-                           std::equal(stillKeys_.begin(), stillKeys_.end(), keys.begin());
+    // This frame's keys become the last frame's; the old vector is kept for the next frame's.
+    lastKeys_.swap(keys_);
+    const std::vector<StillKey>& now = lastKeys_;
+    const bool copyHolds = stillCount_ > 0 && stillCount_ <= now.size() && frame == stillFrame_ &&
+                           std::equal(stillKeys_.begin(), stillKeys_.end(), now.begin());
     if (!copyHolds || run > stillCount_) {
         stillCount_ = 0;
         stillKeys_.clear();
@@ -345,7 +348,7 @@ size_t Painter::StillBackdrop() {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderTarget(renderer_, before);
         stillCount_ = run;
-        stillKeys_.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(run));
+        stillKeys_.assign(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(run));
         stillFrame_ = frame;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -717,7 +720,9 @@ void Painter::DrawImage(const GameObject& g, const Image& img, const Rect& ref) 
         c = Mul(c, !b->interactable ? b->disabledColor : b->IsPressed() ? b->pressedColor : b->normalColor);
     const Rect d = box_.ToDrawable(ref);
     DrawPictureRect(img.sprite, c, d, img.fillAmount, false, img.preserveAspect, img.placeholder);
-    if (img.fillAmount >= 1 && !img.preserveAspect && c.a > 0) {
+    // Only a picture over the whole game area, on a screen of another shape, is carried on to
+    // its edges: the others are not looked up a second time.
+    if (img.fillAmount >= 1 && !img.preserveAspect && c.a > 0 && !box_.Whole() && CoversGameArea(d)) {
         const Picture pic = FindPicture(img.sprite);
         Bleed(pic ? &pic : nullptr, d, pic || img.sprite.empty() ? c : Placeholder(c, img.placeholder));
     }

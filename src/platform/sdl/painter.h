@@ -189,6 +189,7 @@ private:
     FrameKey stillFrame_;           // the drawable the copy was made for
     std::vector<StillKey> stillKeys_;   // the copy's pictures
     std::vector<StillKey> lastKeys_;    // the last frame's first pictures
+    std::vector<StillKey> keys_;        // this frame's, while they are compared with the last
     std::vector<int> stillFrames_;      // and how many frames each has stood still
     FrameKey lastFrame_;
 };
